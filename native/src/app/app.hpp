@@ -1,0 +1,51 @@
+// The application as the shell sees it: setup, the second-instance and exit rules, and the
+// command handler.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scheduler.hpp"
+#include "settings/settings_store.hpp"
+#include "shell/app_hooks.hpp"
+#include "shell/launcher.hpp"
+#include "state.hpp"
+
+namespace chimelo::app {
+
+struct AppOptions {
+  // Where "settings.json" lives; none: the current user's settings folder, found at setup.
+  std::optional<SettingsStore> store;
+  // Starts the scheduler thread (tests replace it so no real thread outlives them).
+  std::function<void(state::AppState&, scheduler::ShowReminder)> start_scheduler =
+      scheduler::start_scheduler_thread;
+};
+
+class App final : public shell::AppHooks {
+ public:
+  App(shell::Services services, AppOptions options);
+
+  // Loads the settings, applies launch at login, creates the state, builds the tray in the
+  // settings language and starts the scheduler. Fails on any tray step or a missing icon.
+  shell::Status setup() override;
+  // Opens or brings forward the home window; the other copy's arguments are ignored.
+  void on_second_instance(const std::vector<std::string>& args, const std::string& cwd) override;
+  // Lets an exit through only after the tray's Quit, whether or not it carries a code.
+  bool on_exit_requested(std::optional<int> code) override;
+  // Runs one page command (see dispatch_command).
+  void dispatch(std::string_view cmd, std::string_view args_json, shell::Responder reply) override;
+
+  // The shared state; null before setup.
+  state::AppState* state() { return state_.get(); }
+
+ private:
+  shell::Services services_;
+  AppOptions options_;
+  SettingsStore store_;
+  std::unique_ptr<state::AppState> state_;
+};
+
+}  // namespace chimelo::app

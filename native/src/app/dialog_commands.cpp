@@ -1,0 +1,76 @@
+#include "app/dialog_commands.hpp"
+
+#include <fstream>
+#include <optional>
+#include <utility>
+
+#include "app/import_result.hpp"
+#include "app/reply_once.hpp"
+#include "settings/json_write.hpp"
+#include "theme/theme_container.hpp"
+#include "theme/utf8.hpp"
+
+namespace chimelo::app {
+
+std::vector<shell::FileFilter> pick_file_filters(std::string_view kind) {
+  if (kind == "font") return {{"글씨체 (ttf/otf)", {"ttf", "otf"}}};
+  if (kind == "image") {
+    return {{"이미지 / GIF", {"png", "jpg", "jpeg", "gif", "webp", "bmp"}}};
+  }
+  if (kind == "sound") return {{"소리 (wav)", {"wav"}}};
+  return {};
+}
+
+shell::FileFilter theme_file_filter() {
+  return {"CHIMELO theme", {"quibeS2"}};
+}
+
+bool write_theme_file(const std::filesystem::path& path, std::string_view content) {
+  const std::vector<std::uint8_t> sealed = theme::encode_theme_container(content);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(reinterpret_cast<const char*>(sealed.data()),
+            static_cast<std::streamsize>(sealed.size()));
+  out.close();
+  return !out.fail();
+}
+
+void pick_file(shell::Dialogs& dialogs, std::string_view kind, shell::Responder reply) {
+  shell::OpenFileOptions options;
+  options.filters = pick_file_filters(kind);
+  auto once = ReplyOnce::make(std::move(reply), shell::Reply::success("null"));
+  dialogs.open_file(std::move(options), [once](std::optional<std::filesystem::path> path) {
+    if (!path) return once->send(shell::Reply::success("null"));
+    std::string json;
+    append_json_string(json, theme::to_utf8_lossy(path->string()));
+    once->send(shell::Reply::success(std::move(json)));
+  });
+}
+
+void export_theme(shell::Dialogs& dialogs, std::string content, shell::Responder reply) {
+  shell::SaveFileOptions options;
+  options.filters = {theme_file_filter()};
+  options.default_name = "my-theme.quibeS2";
+  auto once = ReplyOnce::make(std::move(reply), shell::Reply::success("false"));
+  dialogs.save_file(std::move(options), [once, content = std::move(content)](
+                                            std::optional<std::filesystem::path> path) {
+    // Sealed only after the dialog, so every file written gets a fresh nonce.
+    const bool written = path && write_theme_file(*path, content);
+    once->send(shell::Reply::success(written ? "true" : "false"));
+  });
+}
+
+void import_theme(shell::Dialogs& dialogs, shell::Responder reply) {
+  shell::OpenFileOptions options;
+  options.filters = {theme_file_filter()};
+  auto once = ReplyOnce::make(
+      std::move(reply),
+      shell::Reply::success(import_result_to_json(import_result_of_kind("cancelled"))));
+  dialogs.open_file(std::move(options), [once](std::optional<std::filesystem::path> path) {
+    const ImportResult result =
+        path ? import_result_of_file(*path) : import_result_of_kind("cancelled");
+    once->send(shell::Reply::success(import_result_to_json(result)));
+  });
+}
+
+}  // namespace chimelo::app

@@ -1,0 +1,35 @@
+// Bodies of the commands that wait on a native file dialog. Each returns at once and replies
+// when its dialog has been answered, so other commands go on meanwhile.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/app_hooks.hpp"
+#include "shell/dialogs.hpp"
+
+namespace chimelo::app {
+
+// The filter offered for a `pick_file` kind ("font", "image", "sound"); none for other kinds.
+std::vector<shell::FileFilter> pick_file_filters(std::string_view kind);
+
+// The single filter of theme files, "CHIMELO theme" (*.quibeS2).
+shell::FileFilter theme_file_filter();
+
+// Seals `content` into a theme container and writes it as the whole file at `path`.
+// Returns whether the write succeeded.
+bool write_theme_file(const std::filesystem::path& path, std::string_view content);
+
+// Asks for one file (filtered by `kind`) and replies its path as a JSON text, or null.
+void pick_file(shell::Dialogs& dialogs, std::string_view kind, shell::Responder reply);
+
+// Asks for a file name (default "my-theme.quibeS2"), seals `content` into it and replies
+// true, or false when cancelled or the write failed.
+void export_theme(shell::Dialogs& dialogs, std::string content, shell::Responder reply);
+
+// Asks for a theme file and replies an ImportResult.
+void import_theme(shell::Dialogs& dialogs, shell::Responder reply);
+
+}  // namespace chimelo::app

@@ -1,0 +1,23 @@
+// Bodies of the commands that read and replace the settings, and launch at login.
+#pragma once
+
+#include "settings/records.hpp"
+#include "settings/settings_store.hpp"
+#include "shell/autostart.hpp"
+#include "state.hpp"
+
+namespace chimelo::app {
+
+// Turns launch at login on or off; the outcome is dropped (nothing to tell the user).
+void apply_autostart(shell::Autostart& autostart, bool enabled);
+
+// A copy of the current settings.
+Settings get_settings(const state::AppState& state);
+
+// Makes `settings` current, writes "settings.json", applies its `autostart` flag and restarts
+// every interval reminder's count, in that order. No lock is held while the file is written or
+// launch at login is switched. A failed write leaves the new value current all the same.
+void save_settings(state::AppState& state, const SettingsStore& store, shell::Autostart& autostart,
+                   const Settings& settings);
+
+}  // namespace chimelo::app

@@ -1,0 +1,54 @@
+// The settings file "settings.json": where it lives, loading it with its migrations and the
+// ".bak" rule, and writing it atomically.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "settings/records.hpp"
+
+namespace chimelo {
+
+// The user's settings folder: "$XDG_CONFIG_HOME/ZOLBE-Chimelo" when XDG_CONFIG_HOME is set and
+// absolute, else "~/.config/ZOLBE-Chimelo". When no home can be found, a private
+// "$XDG_RUNTIME_DIR/ZOLBE-Chimelo" (created with mode 0700, checked to be a real folder owned
+// by this user, not a symlink). nullopt when neither is usable: settings then live in memory.
+std::optional<std::filesystem::path> user_settings_folder();
+
+// Loads and writes "settings.json" in one folder. Keeps no state beyond the folder; every call
+// looks at the disk again. Not for concurrent writes (the application writes from one thread).
+class SettingsStore {
+ public:
+  // A store whose file lives in `folder` (created with its parents when missing).
+  explicit SettingsStore(std::filesystem::path folder);
+  // A store with no file: loads give the default settings, writes do nothing.
+  SettingsStore() = default;
+
+  // The store for the current user (see user_settings_folder()).
+  static SettingsStore for_current_user();
+
+  // The settings folder, or nullopt for an in-memory store.
+  const std::optional<std::filesystem::path>& folder() const { return folder_; }
+
+  // Full path of "settings.json"; creates the folder (and parents) on each call, ignoring
+  // errors. nullopt for an in-memory store.
+  std::optional<std::filesystem::path> settings_path() const;
+
+  // The settings to run with; never fails.
+  // - no file: default_settings(), written at once;
+  // - a file that cannot be read, is not UTF-8, or does not read as Settings: moved to
+  //   "settings.json.bak" (replacing an older one), default_settings() returned, not written;
+  // - otherwise the settings read, migrated (reminder styles to "image", old title colours,
+  //   old theme names) and written back once if a migration changed anything.
+  Settings load_settings() const;
+
+  // Writes the settings as pretty JSON through a temporary file in the same folder, flushed
+  // and renamed over "settings.json", so a failure leaves the previous file whole and no
+  // temporary file behind. Returns whether the file was written; callers may ignore it.
+  bool write_settings_file(const Settings& settings) const;
+
+ private:
+  std::optional<std::filesystem::path> folder_;
+};
+
+}  // namespace chimelo

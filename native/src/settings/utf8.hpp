@@ -1,0 +1,25 @@
+// UTF-8 checks shared by the JSON reader, the JSON writer and the settings file store.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace chimelo::utf8 {
+
+// Length of the well-formed UTF-8 sequence that starts `s` (1 to 4), or 0 when `s` does not
+// start with one: overlong forms, surrogates and code points above U+10FFFF are ill-formed.
+std::size_t sequence_length(std::string_view s);
+
+// For `s` not starting with a well-formed sequence: how many bytes make up its maximal
+// ill-formed prefix, which one U+FFFD replaces (at least 1).
+std::size_t ill_formed_prefix_length(std::string_view s);
+
+// Whether all of `s` is well-formed UTF-8.
+bool is_valid(std::string_view s);
+
+// Appends the UTF-8 encoding of a code point (not a surrogate, at most U+10FFFF).
+void append(std::string& out, std::uint32_t code_point);
+
+}  // namespace chimelo::utf8

@@ -1,0 +1,240 @@
+#include "shell/gtk/gtk_shell.hpp"
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/page_protocol.hpp"
+
+namespace chimelo::shell::gtk {
+
+namespace {
+
+constexpr const char* kNoWindow = "no window with that label";
+
+GdkPixbuf* pixbuf_from_icon(const Icon& icon) {
+  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                static_cast<int>(icon.width),
+                                                static_cast<int>(icon.height),
+                                                static_cast<int>(icon.width * 4));
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+}  // namespace
+
+GtkShell::~GtkShell() {
+  windows_.clear();
+  engine_.reset();
+}
+
+void GtkShell::set_context(const AppContext& context) {
+  context_ = &context;
+  engine_ = std::make_unique<WebEngine>(context);
+}
+
+void GtkShell::loop_started(QuitLoop quit) {
+  quit_ = std::move(quit);
+  loop_running_ = true;
+  if (context_ && context_->default_icon && context_->default_icon->rgba.size() ==
+                                                   context_->default_icon->width *
+                                                       context_->default_icon->height * 4) {
+    GdkPixbuf* pixbuf = pixbuf_from_icon(*context_->default_icon);
+    gtk_window_set_default_icon(pixbuf);
+    g_object_unref(pixbuf);
+  }
+}
+
+void GtkShell::loop_ended() {
+  loop_running_ = false;
+  accepting_ = false;
+}
+
+WebWindow* GtkShell::find_window(std::string_view label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+Status GtkShell::build_window(const WindowDescription& description) {
+  if (!context_ || !engine_) return Status::failure("the shell has not been built");
+  if (description.label.empty()) return Status::failure("a window needs a label");
+  if (windows_.contains(description.label)) {
+    return Status::failure("a window labelled " + description.label + " already exists");
+  }
+  windows_.emplace(description.label,
+                   std::make_unique<WebWindow>(*engine_, *context_, static_cast<PageChannelHost&>(*this),
+                                               static_cast<WebWindowObserver&>(*this),
+                                               description));
+  return Status::success();
+}
+
+bool GtkShell::window_exists(std::string_view label) { return windows_.contains(label); }
+
+Status GtkShell::with_window(std::string_view label, const std::function<void(WebWindow&)>& op) {
+  WebWindow* window = find_window(label);
+  if (!window) return Status::failure(kNoWindow);
+  op(*window);
+  return Status::success();
+}
+
+Status GtkShell::show(std::string_view label) {
+  return with_window(label, [](WebWindow& w) { w.show(); });
+}
+
+Status GtkShell::hide(std::string_view label) {
+  return with_window(label, [](WebWindow& w) { w.hide(); });
+}
+
+Status GtkShell::close(std::string_view label) {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return Status::failure(kNoWindow);
+  it->second->hide();
+  retire(it);
+  if (windows_.empty()) last_window_closed();
+  return Status::success();
+}
+
+Status GtkShell::minimize(std::string_view label) {
+  return with_window(label, [](WebWindow& w) { w.minimize(); });
+}
+
+Status GtkShell::unminimize(std::string_view label) {
+  return with_window(label, [](WebWindow& w) { w.unminimize(); });
+}
+
+Status GtkShell::set_focus(std::string_view label) {
+  return with_window(label, [](WebWindow& w) { w.focus(); });
+}
+
+Status GtkShell::set_inner_size(std::string_view label, LogicalSize size) {
+  return with_window(label, [size](WebWindow& w) { w.set_inner_size(size); });
+}
+
+Status GtkShell::set_position(std::string_view label, LogicalPosition position) {
+  return with_window(label, [position](WebWindow& w) { w.set_position(position); });
+}
+
+Status GtkShell::set_always_on_top(std::string_view label, bool value) {
+  return with_window(label, [value](WebWindow& w) { w.set_always_on_top(value); });
+}
+
+Status GtkShell::set_skip_taskbar(std::string_view label, bool value) {
+  return with_window(label, [value](WebWindow& w) { w.set_skip_taskbar(value); });
+}
+
+Result<std::optional<Monitor>> GtkShell::current_monitor(std::string_view label) {
+  WebWindow* window = find_window(label);
+  if (!window) return Result<std::optional<Monitor>>::failure(kNoWindow);
+  return Result<std::optional<Monitor>>::of(window->current_monitor());
+}
+
+Status GtkShell::emit(std::string_view name, std::string_view payload_json) {
+  auto message = event_message(name, payload_json, std::nullopt);
+  if (!message) return Status::failure(message.error());
+  for (auto& [label, window] : windows_) window->send(message.value());
+  return Status::success();
+}
+
+Status GtkShell::run_on_main_thread(Task task) {
+  if (!accepting_) return Status::failure("the event loop is gone");
+  if (on_main_thread()) {
+    task();
+    return Status::success();
+  }
+  queue_on_main_thread(std::move(task));
+  return Status::success();
+}
+
+Status GtkShell::post(Task task) {
+  if (!accepting_) return Status::failure("the event loop is gone");
+  queue_on_main_thread(std::move(task));
+  return Status::success();
+}
+
+void GtkShell::exit(int code) {
+  if (!loop_running_) {
+    windows_.clear();
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(code);
+  }
+  if (hooks_ && !hooks_->on_exit_requested(code)) return;
+  if (quit_) quit_(code);
+}
+
+Result<std::filesystem::path> GtkShell::app_data_dir() {
+  const std::string identifier =
+      context_ ? context_->identity.identifier : std::string("com.zolbe-chimelo.app");
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home && data_home[0] == '/') {
+    return Result<std::filesystem::path>::of(std::filesystem::path(data_home) / identifier);
+  }
+  const char* home = std::getenv("HOME");
+  std::string base = home && home[0] == '/' ? home : "";
+  if (base.empty()) {
+    const char* fallback = g_get_home_dir();
+    if (fallback && fallback[0] == '/') base = fallback;
+  }
+  if (base.empty()) return Result<std::filesystem::path>::failure("no home folder");
+  return Result<std::filesystem::path>::of(std::filesystem::path(base) / ".local" / "share" /
+                                           identifier);
+}
+
+std::optional<Icon> GtkShell::default_window_icon() {
+  if (!context_) return std::nullopt;
+  return context_->default_icon;
+}
+
+void GtkShell::dispatch_app_command(std::string_view cmd, std::string args_json,
+                                    Responder reply) {
+  if (!hooks_) return reply(Reply::error("Command " + std::string(cmd) + " not found"));
+  hooks_->dispatch(cmd, args_json, std::move(reply));
+}
+
+Reply GtkShell::run_builtin(std::string_view label, const PageRequest& request) {
+  WebWindow* window = find_window(label);
+  if (!window) return Reply::error(kNoWindow);
+  return run_builtin_command(*window, *this, request);
+}
+
+Status GtkShell::emit_event(std::string_view name, std::string_view payload_json) {
+  return emit(name, payload_json);
+}
+
+void GtkShell::close_after_reply(std::string_view label) {
+  std::string name(label);
+  queue_on_main_thread([this, name] { close(name); });
+}
+
+void GtkShell::retire(std::map<std::string, std::unique_ptr<WebWindow>, std::less<>>::iterator it) {
+  // The window may be inside one of its own callbacks: delete it from a fresh main-loop turn.
+  WebWindow* window = it->second.release();
+  windows_.erase(it);
+  queue_on_main_thread([window] { delete window; });
+}
+
+void GtkShell::window_destroyed(const std::string& label) {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  retire(it);
+  if (windows_.empty()) last_window_closed();
+}
+
+void GtkShell::window_resized(const std::string& label, PhysicalSize size) {
+  WebWindow* window = find_window(label);
+  if (!window) return;
+  const std::string payload = nlohmann::json{{"width", size.width}, {"height", size.height}}.dump();
+  auto message = event_message("window-resized", payload, label);
+  if (message) window->send(std::move(message).value());
+}
+
+void GtkShell::last_window_closed() {
+  // The application decides; it refuses unless the user chose Quit.
+  if (!loop_running_ || !hooks_) return;
+  if (hooks_->on_exit_requested(std::nullopt) && quit_) quit_(0);
+}
+
+}  // namespace chimelo::shell::gtk

@@ -1,0 +1,95 @@
+// The shell interface over GTK 3 and WebKitGTK: windows by label, events to every page, the
+// main loop, exit requests and paths. Every method except run_on_main_thread and post runs on
+// the main thread.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/app_hooks.hpp"
+#include "shell/gtk/app_context.hpp"
+#include "shell/gtk/builtin_commands.hpp"
+#include "shell/gtk/page_channel.hpp"
+#include "shell/gtk/web_engine.hpp"
+#include "shell/gtk/web_window.hpp"
+#include "shell/shell.hpp"
+
+namespace chimelo::shell::gtk {
+
+class GtkShell final : public Shell,
+                       private PageChannelHost,
+                       private WebWindowObserver,
+                       private BuiltinContext {
+ public:
+  /// Ends the event loop with an exit code; given by whoever runs the loop.
+  using QuitLoop = std::function<void(int)>;
+
+  GtkShell() = default;
+  GtkShell(const GtkShell&) = delete;
+  GtkShell& operator=(const GtkShell&) = delete;
+  ~GtkShell() override;
+
+  void set_hooks(AppHooks& hooks) { hooks_ = &hooks; }
+  /// The context must outlive the shell. Call before any window is built.
+  void set_context(const AppContext& context);
+  /// The loop is running and `quit` ends it.
+  void loop_started(QuitLoop quit);
+  /// The loop has ended: no more tasks are accepted.
+  void loop_ended();
+
+  /// The window with this label, or null (for tests and the benchmark).
+  WebWindow* find_window(std::string_view label);
+
+  // Shell
+  Status build_window(const WindowDescription& description) override;
+  bool window_exists(std::string_view label) override;
+  Status show(std::string_view label) override;
+  Status hide(std::string_view label) override;
+  Status close(std::string_view label) override;
+  Status minimize(std::string_view label) override;
+  Status unminimize(std::string_view label) override;
+  Status set_focus(std::string_view label) override;
+  Status set_inner_size(std::string_view label, LogicalSize size) override;
+  Status set_position(std::string_view label, LogicalPosition position) override;
+  Status set_always_on_top(std::string_view label, bool value) override;
+  Status set_skip_taskbar(std::string_view label, bool value) override;
+  Result<std::optional<Monitor>> current_monitor(std::string_view label) override;
+  Status emit(std::string_view name, std::string_view payload_json) override;
+  Status run_on_main_thread(Task task) override;
+  Status post(Task task) override;
+  void exit(int code) override;
+  Result<std::filesystem::path> app_data_dir() override;
+  std::optional<Icon> default_window_icon() override;
+
+ private:
+  // PageChannelHost
+  void dispatch_app_command(std::string_view cmd, std::string args_json,
+                            Responder reply) override;
+  Reply run_builtin(std::string_view label, const PageRequest& request) override;
+  // WebWindowObserver
+  void window_destroyed(const std::string& label) override;
+  void window_resized(const std::string& label, PhysicalSize size) override;
+  // BuiltinContext
+  Status emit_event(std::string_view name, std::string_view payload_json) override;
+  void close_after_reply(std::string_view label) override;
+
+  /// Runs `op` on the window `label`, or fails when there is none.
+  Status with_window(std::string_view label, const std::function<void(WebWindow&)>& op);
+  /// Takes the window out of the table and deletes it once the current callback is over.
+  void retire(std::map<std::string, std::unique_ptr<WebWindow>, std::less<>>::iterator it);
+  void last_window_closed();
+
+  AppHooks* hooks_ = nullptr;
+  const AppContext* context_ = nullptr;
+  std::unique_ptr<WebEngine> engine_;
+  std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
+  std::atomic<bool> accepting_{true};
+  bool loop_running_ = false;
+  QuitLoop quit_;
+};
+
+}  // namespace chimelo::shell::gtk

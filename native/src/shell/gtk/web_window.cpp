@@ -1,0 +1,280 @@
+#include "shell/gtk/web_window.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "shell/gtk/monitors.hpp"
+#include "shell/gtk/page_router.hpp"
+
+namespace chimelo::shell::gtk {
+
+namespace {
+
+// GTK sizes are whole logical pixels; keep them within what X11 accepts.
+int whole_pixels(double value) {
+  if (!std::isfinite(value)) return 1;
+  return static_cast<int>(std::clamp(std::lround(value), 1L, 32767L));
+}
+
+int whole_coordinate(double value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<int>(std::clamp(std::lround(value), -32767L, 32767L));
+}
+
+constexpr std::array<std::pair<std::string_view, GdkWindowEdge>, 8> kEdges{{
+    {"North", GDK_WINDOW_EDGE_NORTH},
+    {"NorthEast", GDK_WINDOW_EDGE_NORTH_EAST},
+    {"East", GDK_WINDOW_EDGE_EAST},
+    {"SouthEast", GDK_WINDOW_EDGE_SOUTH_EAST},
+    {"South", GDK_WINDOW_EDGE_SOUTH},
+    {"SouthWest", GDK_WINDOW_EDGE_SOUTH_WEST},
+    {"West", GDK_WINDOW_EDGE_WEST},
+    {"NorthWest", GDK_WINDOW_EDGE_NORTH_WEST},
+}};
+
+}  // namespace
+
+WebWindow::WebWindow(WebEngine& engine, const AppContext& context, PageChannelHost& host,
+                     WebWindowObserver& observer, const WindowDescription& d)
+    : label_(d.label),
+      observer_(observer),
+      channel_(context, host, d.label, d.init_script),
+      resizable_(d.resizable) {
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window_, d.title.c_str());
+  gtk_window_set_decorated(window_, d.decorated);
+  // An undecorated GTK 3 window on X11 draws no shadow of its own; `shadow` needs nothing.
+  gtk_window_set_resizable(window_, d.resizable);
+  gtk_window_set_keep_above(window_, d.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window_, d.skip_taskbar);
+  gtk_window_set_skip_pager_hint(window_, d.skip_taskbar);
+  gtk_window_set_focus_on_map(window_, d.focused);
+  gtk_window_set_role(window_, d.label.c_str());
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                         //
+                                       "web-context", engine.web_context(),           //
+                                       "user-content-manager", channel_.content_manager(),
+                                       "settings", engine.settings(), nullptr));
+  if (d.transparent) {
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
+      gtk_widget_set_visual(GTK_WIDGET(window_), visual);
+    }
+    gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  channel_.attach(view_);
+
+  GdkGeometry limits{};
+  int hints = 0;
+  if (d.min_inner_size) {
+    limits.min_width = whole_pixels(d.min_inner_size->width);
+    limits.min_height = whole_pixels(d.min_inner_size->height);
+    hints |= GDK_HINT_MIN_SIZE;
+  }
+  if (d.max_inner_size) {
+    limits.max_width = whole_pixels(d.max_inner_size->width);
+    limits.max_height = whole_pixels(d.max_inner_size->height);
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  if (hints) gtk_window_set_geometry_hints(window_, nullptr, &limits, GdkWindowHints(hints));
+  apply_size(d.inner_size);
+
+  if (d.centered) {
+    if (GdkMonitor* monitor = primary_monitor(gdk_display_get_default())) {
+      LogicalSize size{static_cast<double>(whole_pixels(d.inner_size.width)),
+                       static_cast<double>(whole_pixels(d.inner_size.height))};
+      set_position(centred_in_work_area(monitor, size));
+    }
+  } else if (d.position) {
+    set_position(*d.position);
+  }
+
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(view_, "size-allocate", G_CALLBACK(on_size_allocate), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   nullptr);
+
+  gtk_widget_show(GTK_WIDGET(view_));
+  if (d.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
+  const std::string uri = std::string(kAppPageBase) + d.page;
+  webkit_web_view_load_uri(view_, uri.c_str());
+  if (d.visible) {
+    if (d.focused) {
+      gtk_window_present(window_);
+    } else {
+      gtk_widget_show(GTK_WIDGET(window_));
+    }
+  }
+}
+
+WebWindow::~WebWindow() {
+  if (destroyed_) return;
+  g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+void WebWindow::show() { gtk_widget_show(GTK_WIDGET(window_)); }
+
+void WebWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
+
+void WebWindow::minimize() { gtk_window_iconify(window_); }
+
+void WebWindow::unminimize() { gtk_window_deiconify(window_); }
+
+void WebWindow::focus() {
+  gtk_window_present(window_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void WebWindow::apply_size(LogicalSize size) {
+  const int w = whole_pixels(size.width), h = whole_pixels(size.height);
+  // A window that the user cannot resize takes the size its content asks for.
+  if (!resizable_) gtk_widget_set_size_request(GTK_WIDGET(view_), w, h);
+  gtk_window_set_default_size(window_, w, h);
+  gtk_window_resize(window_, w, h);
+}
+
+void WebWindow::set_inner_size(LogicalSize size) { apply_size(size); }
+
+void WebWindow::set_position(LogicalPosition position) {
+  gtk_window_move(window_, whole_coordinate(position.x), whole_coordinate(position.y));
+}
+
+void WebWindow::set_always_on_top(bool value) { gtk_window_set_keep_above(window_, value); }
+
+void WebWindow::set_skip_taskbar(bool value) {
+  gtk_window_set_skip_taskbar_hint(window_, value);
+  gtk_window_set_skip_pager_hint(window_, value);
+}
+
+std::optional<Monitor> WebWindow::current_monitor() const {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+  GdkMonitor* monitor = nullptr;
+  if (GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_))) {
+    monitor = gdk_display_get_monitor_at_window(display, surface);
+  } else {
+    int x = 0, y = 0;
+    gtk_window_get_position(window_, &x, &y);
+    monitor = gdk_display_get_monitor_at_point(display, x, y);
+  }
+  if (!monitor) return std::nullopt;
+  return describe_monitor(monitor);
+}
+
+double WebWindow::scale_factor() const {
+  return static_cast<double>(std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))));
+}
+
+PhysicalSize WebWindow::inner_size() const {
+  int w = 0, h = 0;
+  gtk_window_get_size(window_, &w, &h);
+  const double scale = scale_factor();
+  return {static_cast<std::uint32_t>(std::max(0, w) * scale),
+          static_cast<std::uint32_t>(std::max(0, h) * scale)};
+}
+
+std::optional<WebWindow::Press> WebWindow::drag_start() const {
+  if (last_press_) return last_press_;
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return std::nullopt;
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  return Press{1, x, y, GDK_CURRENT_TIME};
+}
+
+Status WebWindow::start_dragging() {
+  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return Status::failure("window is hidden");
+  auto press = drag_start();
+  if (!press) return Status::failure("no pointer to drag with");
+  gtk_window_begin_move_drag(window_, press->button, press->root_x, press->root_y, press->time);
+  return Status::success();
+}
+
+Status WebWindow::start_resize_dragging(std::string_view direction) {
+  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return Status::failure("window is hidden");
+  for (const auto& [name, edge] : kEdges) {
+    if (name != direction) continue;
+    auto press = drag_start();
+    if (!press) return Status::failure("no pointer to drag with");
+    gtk_window_begin_resize_drag(window_, edge, press->button, press->root_x, press->root_y,
+                                 press->time);
+    return Status::success();
+  }
+  return Status::failure("unknown resize direction " + std::string(direction));
+}
+
+void WebWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* window = static_cast<WebWindow*>(self);
+  window->destroyed_ = true;
+  window->observer_.window_destroyed(window->label_);
+}
+
+void WebWindow::on_size_allocate(GtkWidget*, GdkRectangle*, gpointer self) {
+  auto* window = static_cast<WebWindow*>(self);
+  const PhysicalSize size = window->inner_size();
+  if (size == window->last_size_) return;
+  window->last_size_ = size;
+  window->observer_.window_resized(window->label_, size);
+}
+
+gboolean WebWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+  if (event->type == GDK_BUTTON_PRESS) {
+    static_cast<WebWindow*>(self)->last_press_ =
+        Press{static_cast<int>(event->button), static_cast<int>(event->x_root),
+              static_cast<int>(event->y_root), event->time};
+  }
+  return FALSE;
+}
+
+gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  // Pages never leave our origin.
+  if (!uri || !is_own_page(uri)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean WebWindow::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
+                                          gpointer) {
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+void WebWindow::on_web_process_terminated(WebKitWebView* view,
+                                          WebKitWebProcessTerminationReason reason, gpointer) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  // A crashed page leaves a blank window that never answers. Reloading would replay the
+  // window's first init script (an old reminder), so close it: the next request builds it anew.
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer widget) -> gboolean {
+        gtk_widget_destroy(GTK_WIDGET(widget));
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(toplevel), g_object_unref);
+}
+
+}  // namespace chimelo::shell::gtk

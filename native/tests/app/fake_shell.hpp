@@ -1,0 +1,174 @@
+// A Shell that keeps windows in memory and records every call as one line of text, e.g.
+// "build notify", "size notify 340x340", "emit notify-payload \"{}\"". Queued tasks wait in
+// `queue` until the test runs them, as the event loop would after the caller returns.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/shell.hpp"
+
+namespace chimelo::testing {
+
+class FakeShell : public shell::Shell {
+ public:
+  struct Window {
+    shell::WindowDescription description;
+    bool visible = false;
+    bool minimized = false;
+  };
+
+  // --- what the test sets ---
+  std::set<std::string> failing;  // operation names that fail: "build", "show", "size", ...
+  bool on_main_thread = true;     // run_on_main_thread runs inline only when true
+  bool loop_gone = false;         // run_on_main_thread and post fail
+  std::optional<shell::Monitor> monitor =
+      shell::Monitor{{0, 0}, {1920, 1080}, {0, 0}, {1920, 1040}, 1.0};
+  bool monitor_fails = false;
+  std::optional<std::filesystem::path> data_dir;  // none: app_data_dir fails
+  std::optional<shell::Icon> icon = shell::Icon{32, 32, std::vector<std::uint8_t>(32 * 32 * 4)};
+
+  // --- what the test reads ---
+  std::vector<std::string> calls;
+  std::map<std::string, Window, std::less<>> windows;
+  std::vector<shell::WindowDescription> built;  // every successful build, in order
+  std::vector<int> exit_codes;
+
+  // Runs queued tasks (and those they queue) until none is left; returns how many ran.
+  int run_pending() {
+    int ran = 0;
+    for (;;) {
+      Task task;
+      {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return ran;
+        task = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      task();
+      ++ran;
+    }
+  }
+  std::size_t queued() {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+  }
+  // Closes a window as its page or the user would.
+  void user_closes(const std::string& label) { windows.erase(label); }
+  void clear_calls() { calls.clear(); }
+
+  // --- Shell ---
+  shell::Status build_window(const shell::WindowDescription& d) override {
+    record("build " + d.label);
+    if (failing.count("build")) return shell::Status::failure("build refused");
+    if (windows.count(d.label)) return shell::Status::failure("label taken");
+    windows[d.label] = Window{d, d.visible, false};
+    built.push_back(d);
+    return shell::Status::success();
+  }
+  bool window_exists(std::string_view label) override { return windows.count(label) > 0; }
+  shell::Status show(std::string_view label) override {
+    return op("show", label, "", [](Window& w) { w.visible = true; });
+  }
+  shell::Status hide(std::string_view label) override {
+    return op("hide", label, "", [](Window& w) { w.visible = false; });
+  }
+  shell::Status close(std::string_view label) override {
+    auto status = op("close", label, "", [](Window&) {});
+    if (status) windows.erase(windows.find(label));
+    return status;
+  }
+  shell::Status minimize(std::string_view label) override {
+    return op("minimize", label, "", [](Window& w) { w.minimized = true; });
+  }
+  shell::Status unminimize(std::string_view label) override {
+    return op("unminimize", label, "", [](Window& w) { w.minimized = false; });
+  }
+  shell::Status set_focus(std::string_view label) override {
+    return op("focus", label, "", [](Window&) {});
+  }
+  shell::Status set_inner_size(std::string_view label, shell::LogicalSize s) override {
+    return op("size", label, num(s.width) + "x" + num(s.height),
+              [s](Window& w) { w.description.inner_size = s; });
+  }
+  shell::Status set_position(std::string_view label, shell::LogicalPosition p) override {
+    return op("position", label, num(p.x) + "," + num(p.y),
+              [p](Window& w) { w.description.position = p; });
+  }
+  shell::Status set_always_on_top(std::string_view label, bool value) override {
+    return op("on_top", label, value ? "true" : "false",
+              [value](Window& w) { w.description.always_on_top = value; });
+  }
+  shell::Status set_skip_taskbar(std::string_view label, bool value) override {
+    return op("skip_taskbar", label, value ? "true" : "false",
+              [value](Window& w) { w.description.skip_taskbar = value; });
+  }
+  shell::Result<std::optional<shell::Monitor>> current_monitor(std::string_view label) override {
+    record("monitor " + std::string(label));
+    if (monitor_fails || !windows.count(label)) {
+      return shell::Result<std::optional<shell::Monitor>>::failure("no monitor");
+    }
+    return shell::Result<std::optional<shell::Monitor>>::of(monitor);
+  }
+  shell::Status emit(std::string_view name, std::string_view payload_json) override {
+    record("emit " + std::string(name) + " " + std::string(payload_json));
+    if (failing.count("emit")) return shell::Status::failure("emit refused");
+    return shell::Status::success();
+  }
+  shell::Status run_on_main_thread(Task task) override {
+    if (loop_gone) return shell::Status::failure("loop gone");
+    if (on_main_thread) {
+      task();
+      return shell::Status::success();
+    }
+    return post(std::move(task));
+  }
+  shell::Status post(Task task) override {
+    std::lock_guard lock(mutex_);
+    if (loop_gone) return shell::Status::failure("loop gone");
+    queue_.push_back(std::move(task));
+    return shell::Status::success();
+  }
+  void exit(int code) override {
+    record("exit " + std::to_string(code));
+    exit_codes.push_back(code);
+  }
+  shell::Result<std::filesystem::path> app_data_dir() override {
+    if (!data_dir) return shell::Result<std::filesystem::path>::failure("no home");
+    return shell::Result<std::filesystem::path>::of(*data_dir);
+  }
+  std::optional<shell::Icon> default_window_icon() override { return icon; }
+
+  static std::string num(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  }
+
+ private:
+  template <class Change>
+  shell::Status op(const std::string& name, std::string_view label, const std::string& arg,
+                   Change change) {
+    record(name + " " + std::string(label) + (arg.empty() ? "" : " " + arg));
+    if (failing.count(name)) return shell::Status::failure(name + " refused");
+    auto it = windows.find(label);
+    if (it == windows.end()) return shell::Status::failure("no window " + std::string(label));
+    change(it->second);
+    return shell::Status::success();
+  }
+  void record(std::string line) {
+    std::lock_guard lock(mutex_);
+    calls.push_back(std::move(line));
+  }
+
+  std::mutex mutex_;
+  std::deque<Task> queue_;
+};
+
+}  // namespace chimelo::testing

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "app/app_harness.hpp"
+#include "app/home_window.hpp"
+
+namespace chimelo::testing {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST(HomeWindow, IsBuiltHiddenCentredAndFramelessOnTheFirstRequest) {
+  AppHarness h;
+  h.set_up();
+  app::open_settings_on_main_thread(h.shell, h.state());
+  ASSERT_EQ(h.shell.calls, Calls{"build settings"});
+  const shell::WindowDescription& d = h.shell.built.at(0);
+  EXPECT_EQ(d.page, "index.html?view=settings");
+  EXPECT_EQ(d.title, "CHIMELO \u2014 건강 알림");
+  EXPECT_EQ(d.inner_size, (shell::LogicalSize{384, 428}));
+  EXPECT_EQ(d.min_inner_size, (shell::LogicalSize{384, 390}));
+  EXPECT_EQ(d.max_inner_size, (shell::LogicalSize{500, 1400}));
+  EXPECT_TRUE(d.centered);
+  EXPECT_FALSE(d.decorated);
+  EXPECT_TRUE(d.shadow);
+  EXPECT_FALSE(d.transparent);
+  EXPECT_TRUE(d.resizable);
+  EXPECT_FALSE(d.always_on_top);
+  EXPECT_FALSE(d.skip_taskbar);
+  EXPECT_TRUE(d.focused);
+  EXPECT_FALSE(d.visible);
+  EXPECT_TRUE(d.init_script.empty());
+}
+
+TEST(HomeWindow, AnOpenWindowIsShownRestoredAndFocusedNotRebuilt) {
+  AppHarness h;
+  h.set_up();
+  h.call_now("open_settings");
+  h.shell.windows.at("settings").minimized = true;
+  h.shell.clear_calls();
+
+  EXPECT_EQ(h.call_now("open_settings"), shell::Reply::success("null"));
+  EXPECT_EQ(h.shell.calls, (Calls{"show settings", "unminimize settings", "focus settings"}));
+  EXPECT_FALSE(h.shell.windows.at("settings").minimized);
+  EXPECT_TRUE(h.shell.windows.at("settings").visible);
+  EXPECT_EQ(h.shell.built.size(), 1u);
+
+  h.shell.failing = {"show", "unminimize"};  // each step runs even when one before failed
+  h.shell.clear_calls();
+  h.call_now("open_settings");
+  EXPECT_EQ(h.shell.calls.back(), "focus settings");
+}
+
+TEST(HomeWindow, TheTitleFollowsTheLanguageAtBuildTime) {
+  AppHarness h;
+  h.set_up();
+  h.call_now("open_settings");
+  h.call_now("save_settings", R"({"settings":{"language":"en"}})");
+  h.call_now("open_settings");
+  EXPECT_EQ(h.shell.windows.at("settings").description.title, "CHIMELO \u2014 건강 알림");
+
+  h.shell.user_closes("settings");
+  h.call_now("open_settings");
+  EXPECT_EQ(h.shell.built.back().title, "CHIMELO \u2014 Health Reminder");
+}
+
+TEST(HomeWindow, AFailedBuildIsTriedAgainOnTheNextRequest) {
+  AppHarness h;
+  h.set_up();
+  h.shell.failing = {"build"};
+  h.call_now("open_settings");
+  EXPECT_TRUE(h.shell.windows.empty());
+  h.shell.failing.clear();
+  h.call_now("open_settings");
+  EXPECT_EQ(h.shell.built.size(), 1u);
+}
+
+TEST(HomeWindow, FromAnotherThreadTheWorkIsQueued) {
+  AppHarness h;
+  h.set_up();
+  h.shell.on_main_thread = false;
+  app::open_settings_on_main_thread(h.shell, h.state());
+  EXPECT_TRUE(h.shell.calls.empty());
+  h.shell.run_pending();
+  EXPECT_EQ(h.shell.calls, Calls{"build settings"});
+}
+
+}  // namespace
+}  // namespace chimelo::testing

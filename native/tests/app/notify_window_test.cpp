@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/fake_shell.hpp"
+#include "app/notify_window.hpp"
+#include "settings/json_write.hpp"
+
+namespace chimelo::testing {
+namespace {
+
+using app::show_reminder;
+using Calls = std::vector<std::string>;
+
+Reminder make_reminder(std::string style = "image", bool dim = false) {
+  Reminder r;
+  r.id = "r1";
+  r.name = "물 마시기";
+  r.kind = "interval";
+  r.style = std::move(style);
+  r.dim = dim;
+  r.extra["posX"] = 0.25;
+  return r;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out;
+  append_json_string(out, text);
+  return out;
+}
+
+TEST(NotifyGeometry, FollowsStyleAndDim) {
+  struct Case {
+    const char* style;
+    bool dim;
+    shell::LogicalSize base;
+    bool cover;
+  };
+  const Case cases[] = {
+      {"image", false, {340, 340}, false}, {"image", true, {340, 340}, true},
+      {"Image", false, {520, 360}, true},  {"", false, {520, 360}, true},
+      {"card", true, {520, 360}, true},
+  };
+  for (const Case& c : cases) {
+    const auto g = app::notify_geometry(make_reminder(c.style, c.dim));
+    EXPECT_EQ(g.base, c.base) << c.style << " " << c.dim;
+    EXPECT_EQ(g.cover, c.cover) << c.style << " " << c.dim;
+  }
+}
+
+TEST(ShowReminder, NothingHappensBeforeTheQueuedTaskRuns) {
+  FakeShell shell;
+  show_reminder(shell, make_reminder());
+  EXPECT_TRUE(shell.calls.empty());
+  EXPECT_EQ(shell.queued(), 1u);
+  shell.run_pending();
+  EXPECT_FALSE(shell.calls.empty());
+}
+
+TEST(ShowReminder, BuildsTheWindowWithThePayloadScript) {
+  FakeShell shell;
+  const Reminder reminder = make_reminder();
+  show_reminder(shell, reminder);
+  shell.run_pending();
+
+  EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true",
+                                "size notify 340x340", "show notify"}));
+  ASSERT_EQ(shell.built.size(), 1u);
+  const shell::WindowDescription& d = shell.built[0];
+  EXPECT_EQ(d.page, "index.html?view=notify");
+  EXPECT_EQ(d.title, "CHIMELO");
+  EXPECT_EQ(d.inner_size, (shell::LogicalSize{340, 340}));
+  EXPECT_FALSE(d.position);
+  EXPECT_FALSE(d.decorated);
+  EXPECT_FALSE(d.shadow);
+  EXPECT_TRUE(d.transparent);
+  EXPECT_FALSE(d.resizable);
+  EXPECT_TRUE(d.always_on_top);
+  EXPECT_TRUE(d.skip_taskbar);
+  EXPECT_FALSE(d.focused);
+  EXPECT_TRUE(d.visible);
+  EXPECT_EQ(d.init_script, "window.__PAYLOAD__ = " + reminder_to_json_compact(reminder) + ";");
+}
+
+TEST(ShowReminder, ReusesAnExistingWindowThroughTheEvent) {
+  FakeShell shell;
+  show_reminder(shell, make_reminder());
+  shell.run_pending();
+  shell.windows.at("notify").visible = false;  // the page hid it after the toast
+  shell.clear_calls();
+
+  const Reminder second = make_reminder();
+  show_reminder(shell, second);
+  shell.run_pending();
+  EXPECT_EQ(shell.calls, (Calls{"emit notify-payload " + quoted(reminder_to_json_compact(second)),
+                                "size notify 340x340", "on_top notify true", "show notify"}));
+  EXPECT_EQ(shell.built.size(), 1u);
+  EXPECT_TRUE(shell.windows.at("notify").visible);
+}
+
+TEST(ShowReminder, CoversTheWholeMonitorInLogicalPixels) {
+  FakeShell shell;
+  shell.monitor = shell::Monitor{{-3840, 200}, {3840, 2160}, {-3840, 260}, {3840, 2000}, 2.0};
+  show_reminder(shell, make_reminder("image", true));
+  shell.run_pending();
+  EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true",
+                                "monitor notify", "size notify 1920x1080",
+                                "position notify -1920,100", "show notify"}));
+  EXPECT_EQ(shell.built[0].inner_size, (shell::LogicalSize{340, 340}));
+
+  shell.clear_calls();
+  show_reminder(shell, make_reminder("other"));  // any other style covers too, without dim
+  shell.run_pending();
+  EXPECT_EQ(shell.calls[1], "monitor notify");
+  EXPECT_EQ(shell.calls[2], "size notify 1920x1080");
+  EXPECT_EQ(shell.calls[3], "position notify -1920,100");
+}
+
+TEST(ShowReminder, NoMonitorLeavesTheSizeAlone) {
+  for (bool no_monitor : {true, false}) {
+    FakeShell shell;
+    if (no_monitor) {
+      shell.monitor.reset();
+    } else {
+      shell.monitor_fails = true;
+    }
+    show_reminder(shell, make_reminder("image", true));
+    shell.run_pending();
+    EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true",
+                                  "monitor notify", "show notify"}));
+  }
+}
+
+TEST(ShowReminder, FailingOperationsAreSkippedAndTheRestRuns) {
+  FakeShell shell;
+  shell.failing = {"skip_taskbar", "on_top", "size"};
+  show_reminder(shell, make_reminder());
+  shell.run_pending();
+  EXPECT_EQ(shell.calls.back(), "show notify");
+  EXPECT_TRUE(shell.windows.at("notify").visible);
+
+  shell.clear_calls();
+  shell.failing = {"emit", "size", "on_top"};
+  show_reminder(shell, make_reminder());
+  shell.run_pending();
+  EXPECT_EQ(shell.calls.size(), 4u);
+  EXPECT_EQ(shell.calls.back(), "show notify");
+}
+
+TEST(ShowReminder, AFailedBuildIsTriedAgainNextTime) {
+  FakeShell shell;
+  shell.failing = {"build"};
+  show_reminder(shell, make_reminder());
+  shell.run_pending();
+  EXPECT_EQ(shell.calls, Calls{"build notify"});  // nothing after a failed build
+
+  shell.failing.clear();
+  shell.clear_calls();
+  show_reminder(shell, make_reminder());
+  shell.run_pending();
+  EXPECT_EQ(shell.calls.front(), "build notify");
+  EXPECT_EQ(shell.built.size(), 1u);
+}
+
+TEST(ShowReminder, AClosedWindowIsBuiltAgainWithThePayloadScript) {
+  FakeShell shell;
+  show_reminder(shell, make_reminder());
+  shell.run_pending();
+  shell.user_closes("notify");
+  shell.clear_calls();
+  show_reminder(shell, make_reminder("image", true));
+  shell.run_pending();
+  EXPECT_EQ(shell.calls.front(), "build notify");
+  for (const std::string& call : shell.calls) EXPECT_EQ(call.rfind("emit", 0), std::string::npos);
+  EXPECT_EQ(shell.built.size(), 2u);
+}
+
+TEST(ShowReminder, TwoRequestsInARowBuildOnceThenReuse) {
+  FakeShell shell;
+  show_reminder(shell, make_reminder());
+  show_reminder(shell, make_reminder());
+  EXPECT_EQ(shell.run_pending(), 2);
+  EXPECT_EQ(shell.built.size(), 1u);
+  EXPECT_EQ(std::count_if(shell.calls.begin(), shell.calls.end(),
+                          [](const std::string& c) { return c.rfind("emit", 0) == 0; }),
+            1);
+}
+
+TEST(ShowReminder, ALoopThatIsGoneDropsThePopUp) {
+  FakeShell shell;
+  shell.loop_gone = true;
+  show_reminder(shell, make_reminder());
+  EXPECT_EQ(shell.queued(), 0u);
+  EXPECT_TRUE(shell.calls.empty());
+}
+
+}  // namespace
+}  // namespace chimelo::testing

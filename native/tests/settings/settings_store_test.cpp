@@ -1,0 +1,223 @@
+#include "settings/settings_store.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+
+#include "settings/defaults.hpp"
+#include "settings/json_read.hpp"
+#include "settings/json_write.hpp"
+#include "settings/reminder_id.hpp"
+#include "test_support.hpp"
+
+namespace chimelo {
+namespace {
+
+using testing::entry_names;
+using testing::read_file;
+using testing::write_file;
+using Names = std::set<std::string>;
+
+// A store in a fresh temporary folder that does not exist yet.
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  std::filesystem::path folder() const { return temp_ / "config" / "ZOLBE-Chimelo"; }
+  std::filesystem::path file() const { return folder() / "settings.json"; }
+  std::filesystem::path backup() const { return folder() / "settings.json.bak"; }
+  SettingsStore store() const { return SettingsStore(folder()); }
+  void put_file(const std::string& content) {
+    std::filesystem::create_directories(folder());
+    write_file(file(), content);
+  }
+
+  testing::TempFolder temp_;
+};
+
+constexpr const char* kOneReminder =
+    R"({"theme":"berry","reminders":[{"id":"a","name":"n","kind":"daily","posX":0.5}]})";
+
+TEST_F(SettingsStoreTest, FirstStartCreatesFolderAndWritesDefaults) {
+  const auto next = reminder_id_counter().peek_counter();
+  const Settings loaded = store().load_settings();
+
+  ASSERT_EQ(loaded.reminders.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(loaded.reminders[i].id.ends_with("_" + std::to_string(next + i)));
+  }
+  ASSERT_TRUE(std::filesystem::is_directory(folder()));
+  EXPECT_EQ(entry_names(folder()), Names{"settings.json"});
+  const std::string text = read_file(file());
+  EXPECT_EQ(text, settings_to_json_pretty(loaded));
+  EXPECT_EQ(text.back(), '}');
+  // The next start reads the same settings back and leaves the file alone.
+  EXPECT_EQ(store().load_settings(), loaded);
+  EXPECT_EQ(read_file(file()), text);
+}
+
+TEST_F(SettingsStoreTest, ReadableFileNeedingNoMigrationIsNotRewritten) {
+  put_file(std::string(kOneReminder) + " \n\t\r\n");  // trailing whitespace is fine
+  const Settings loaded = store().load_settings();
+  EXPECT_EQ(loaded.theme, "berry");
+  ASSERT_EQ(loaded.reminders.size(), 1u);
+  EXPECT_EQ(loaded.reminders[0].extra.at("posX"), 0.5);
+  EXPECT_EQ(read_file(file()), std::string(kOneReminder) + " \n\t\r\n");
+  EXPECT_EQ(entry_names(folder()), Names{"settings.json"});
+}
+
+TEST_F(SettingsStoreTest, MigrationsApplyAndRewriteTheFileOnce) {
+  const struct {
+    const char* json;
+    const char* theme;
+    const char* title_color;
+    const char* style;
+  } cases[] = {
+      {R"({"theme":"blue"})", "berry", "#614630", nullptr},
+      {R"({"theme":"pink"})", "strawberry", "#614630", nullptr},
+      {R"({"theme":"green"})", "melon", "#614630", nullptr},
+      {R"({"theme":"yellow"})", "lemon", "#614630", nullptr},
+      {R"({"titleColor":"#6b4423"})", "white", "#614630", nullptr},
+      {R"({"titleColor":"#805b3d"})", "white", "#614630", nullptr},
+      {R"({"titleColor":"#6e4f36"})", "white", "#614630", nullptr},
+      {R"({"reminders":[{"name":"a","kind":"d","style":"card"}]})", "white", "#614630", "image"},
+      {R"({"reminders":[{"name":"a","kind":"d","style":""}]})", "white", "#614630", "image"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    put_file(c.json);
+    const Settings loaded = store().load_settings();
+    EXPECT_EQ(loaded.theme, c.theme);
+    EXPECT_EQ(loaded.titleColor, c.title_color);
+    if (c.style) {
+      EXPECT_EQ(loaded.reminders.at(0).style, c.style);
+    }
+    // Rewritten as the pretty JSON of the migrated settings.
+    EXPECT_EQ(read_file(file()), settings_to_json_pretty(loaded));
+  }
+}
+
+TEST_F(SettingsStoreTest, MigrationsCompareExactly) {
+  const char* json = R"({"theme":"Blue","titleColor":"#6B4423","reminders":[{"name":"a",)"
+                     R"("kind":"d","style":"image"}]})";
+  put_file(json);
+  const Settings loaded = store().load_settings();
+  EXPECT_EQ(loaded.theme, "Blue");
+  EXPECT_EQ(loaded.titleColor, "#6B4423");
+  EXPECT_EQ(read_file(file()), json);  // nothing changed, nothing written
+}
+
+TEST_F(SettingsStoreTest, UnreadableContentIsMovedAsideAndDefaultsAreNotWritten) {
+  const std::string cases[] = {
+      R"({"theme":"berry","reminders":[{"name":"a","kind":"d"},{"na)",  // cut off
+      R"({"reminders":[{"name":"a","kind":"d"},{"kind":"daily"}]})",    // a reminder lacks name
+      R"({"theme":"berry"} {"theme":"berry"})",                         // a second value
+      R"({"theme":"berry"}x)",                                          // other text after it
+      "\xEF\xBB\xBF{\"theme\":\"berry\"}",                              // byte order mark
+      "{\"theme\":\"caf\xE9\"}",                                        // Latin-1, not UTF-8
+      "{\"theme\":\"berry\"}\xFF",  // invalid UTF-8 after the value
+      "",                           // empty file
+  };
+  for (const auto& content : cases) {
+    SCOPED_TRACE(content);
+    put_file(content);
+    const Settings loaded = store().load_settings();
+    EXPECT_EQ(loaded.reminders.size(), 3u);  // the defaults
+    EXPECT_EQ(loaded.theme, "white");
+    EXPECT_EQ(entry_names(folder()), Names{"settings.json.bak"});
+    EXPECT_EQ(read_file(backup()), content);  // replaces the older backup, bytes kept
+  }
+  // The next save writes a new file and keeps the backup.
+  ASSERT_TRUE(store().write_settings_file(default_settings()));
+  EXPECT_EQ(entry_names(folder()), (Names{"settings.json", "settings.json.bak"}));
+}
+
+TEST_F(SettingsStoreTest, FileThatCannotBeReadIsMovedAsideToo) {
+  // A folder where the file should be: it opens but cannot be read as a file.
+  std::filesystem::create_directories(file() / "inside");
+  const Settings loaded = store().load_settings();
+  EXPECT_EQ(loaded.reminders.size(), 3u);
+  EXPECT_TRUE(std::filesystem::is_directory(backup() / "inside"));
+  EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(SettingsStoreTest, FailedRenameToBackupKeepsTheFileAndSavesCannotReplaceIt) {
+  // The backup name is taken by a non-empty folder, so the rename fails.
+  std::filesystem::create_directories(backup() / "blocker");
+  put_file("{cut");
+  const Settings loaded = store().load_settings();
+  EXPECT_EQ(loaded.reminders.size(), 3u);
+  EXPECT_EQ(read_file(file()), "{cut");  // left where it was
+}
+
+TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
+  put_file(kOneReminder);
+  const Settings big = default_settings();
+  ASSERT_GT(settings_to_json_pretty(big).size(), 1024u);
+
+  // A file size limit makes the write fail part-way, as a full disk would.
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 512;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = store().write_settings_file(big);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(read_file(file()), kOneReminder);
+  EXPECT_EQ(entry_names(folder()), Names{"settings.json"});
+}
+
+TEST_F(SettingsStoreTest, WriteIntoABlockedFolderFailsQuietly) {
+  std::filesystem::create_directories(folder().parent_path());
+  write_file(folder(), "a file where the folder should be");
+  EXPECT_FALSE(store().write_settings_file(default_settings()));
+  // Loading falls back to the defaults and harms nothing.
+  EXPECT_EQ(store().load_settings().reminders.size(), 3u);
+  EXPECT_EQ(read_file(folder()), "a file where the folder should be");
+}
+
+TEST_F(SettingsStoreTest, WriteReplacesTheWholeFile) {
+  put_file(std::string(100000, ' ') + "{}");
+  Settings s;
+  s.language = "en";
+  ASSERT_TRUE(store().write_settings_file(s));
+  EXPECT_EQ(read_file(file()), settings_to_json_pretty(s));
+  EXPECT_EQ(entry_names(folder()), Names{"settings.json"});
+}
+
+TEST_F(SettingsStoreTest, SettingsPathCreatesTheFolderEachCall) {
+  const auto path = store().settings_path();
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(*path, file());
+  EXPECT_TRUE(std::filesystem::is_directory(folder()));
+  std::filesystem::remove_all(temp_.path() / "config");
+  ASSERT_TRUE(store().settings_path().has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(folder()));
+}
+
+TEST_F(SettingsStoreTest, SymlinkedFileIsWrittenThroughAndStaysALink) {
+  testing::TempFolder dotfiles;
+  write_file(dotfiles / "chimelo.json", "{}");
+  std::filesystem::create_directories(folder());
+  std::filesystem::create_symlink(dotfiles / "chimelo.json", file());
+  Settings s;
+  s.theme = "melon";
+  ASSERT_TRUE(store().write_settings_file(s));
+  EXPECT_TRUE(std::filesystem::is_symlink(file()));
+  EXPECT_EQ(read_file(dotfiles / "chimelo.json"), settings_to_json_pretty(s));
+  EXPECT_EQ(entry_names(dotfiles.path()), Names{"chimelo.json"});
+}
+
+TEST(InMemorySettingsStoreTest, LoadsDefaultsAndWritesNothing) {
+  const SettingsStore store;
+  EXPECT_FALSE(store.settings_path().has_value());
+  EXPECT_EQ(store.load_settings().reminders.size(), 3u);
+  EXPECT_FALSE(store.write_settings_file(Settings{}));
+}
+
+}  // namespace
+}  // namespace chimelo

@@ -1,0 +1,47 @@
+// The page's one Settings object, loaded once and saved whole on change.
+import { invoke } from '../core/ipc.js';
+
+// Live binding: importers always see the current object. Only loadSettings
+// replaces it; views change it in place and call persist().
+export let settings = null;
+
+// The Settings keys that make up a theme, in document order.
+export const THEME_FIELDS = Object.freeze([
+  'theme',
+  'bodyFont',
+  'customFonts',
+  'homeBg',
+  'homeBgColor',
+  'homeBgDefault',
+  'homeBgRepeat',
+  'homeBgScrim',
+  'titleColor',
+  'listFontColor',
+  'listColor',
+  'listOpacity',
+  'uiSize',
+  'homeHeight',
+  'toastDefaults',
+]);
+
+export async function loadSettings() {
+  const loaded = await invoke('get_settings');
+  settings = loaded;
+  return loaded;
+}
+
+// Fire and forget: saves leave in the order made and the native side applies
+// them in that order, so the last one sent is the one that stays.
+export function persist() {
+  try {
+    Promise.resolve(invoke('save_settings', { settings })).catch(() => {});
+  } catch {
+    // No shell to talk to: nothing to report to the user either.
+  }
+}
+
+export function currentThemeData() {
+  const data = { _chimelo: 'theme', v: 1 };
+  for (const key of THEME_FIELDS) data[key] = settings[key];
+  return data;
+}

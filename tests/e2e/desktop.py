@@ -1,0 +1,265 @@
+"""A throw-away desktop for running the real program as a user would.
+
+Each Desktop has its own Xvfb display, private session bus, openbox window manager and HOME,
+so tests cannot see each other or the machine's own session. A small StatusNotifierWatcher
+and host (see tray_host.py) runs inside the test process on the same bus.
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Gio", "2.0")
+gi.require_version("GLib", "2.0")
+from gi.repository import GLib  # noqa: E402
+
+from tray_host import TrayHost  # noqa: E402
+
+SETTINGS_DIR = "ZOLBE-Chimelo"
+
+
+def spin(seconds=0.0):
+    """Runs the test process's main loop (the test watcher answers calls there)."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while True:
+        while context.pending():
+            context.iteration(False)
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(0.01)
+
+
+def wait_for(predicate, timeout, what):
+    """Polls `predicate` (keeping the main loop running) until it gives a true value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        spin()
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(0.05)
+
+
+class Desktop:
+    def __init__(self, binary, settings=None, watcher=True, screen="1280x800x24"):
+        self.binary = os.path.abspath(binary)
+        self.home = tempfile.mkdtemp(prefix="chimelo-e2e-")
+        self.processes = []
+        self.app = None
+        self.host = None
+        self._log_index = 0
+        self.env = self._environment()
+        if settings is not None:
+            self.write_settings(settings)
+        try:
+            self.display = self._start_xvfb(screen)
+            self.env["DISPLAY"] = self.display
+            self.bus_address = self._start_bus()
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+            self._start_window_manager()
+            if watcher:
+                self.start_watcher()
+        except BaseException:
+            self.close()
+            raise
+
+    # --- the session ---
+
+    def _environment(self):
+        runtime = os.path.join(self.home, "run")
+        os.mkdir(runtime, 0o700)
+        env = {
+            key: value
+            for key, value in os.environ.items()
+            if key in ("PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS")
+        }
+        env.update(
+            HOME=self.home,
+            XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+            XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+            XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+            XDG_RUNTIME_DIR=runtime,
+            LANG="C.UTF-8",
+            GDK_BACKEND="x11",
+            NO_AT_BRIDGE="1",
+            GTK_USE_PORTAL="0",
+        )
+        return env
+
+    def _log(self, name):
+        self._log_index += 1
+        return open(os.path.join(self.home, f"{self._log_index:02d}-{name}.log"), "wb")
+
+    def _spawn(self, args, name, **kwargs):
+        log = self._log(name)
+        process = subprocess.Popen(
+            args, env=self.env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+            start_new_session=True, **kwargs)
+        log.close()
+        self.processes.append(process)
+        return process
+
+    def _start_xvfb(self, screen):
+        read_end, write_end = os.pipe()
+        log = self._log("xvfb")
+        process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+             "-noreset"],
+            stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, pass_fds=(write_end,),
+            start_new_session=True)
+        log.close()
+        os.close(write_end)
+        self.processes.append(process)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        return ":" + number
+
+    def _start_bus(self):
+        process = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            stdin=subprocess.DEVNULL, start_new_session=True)
+        self.processes.append(process)
+        address = process.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        return address
+
+    def _start_window_manager(self):
+        self._spawn(["openbox", "--sm-disable"], "openbox")
+        wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
+                 10, "openbox to manage the screen")
+
+    def start_watcher(self):
+        self.host = TrayHost(self.bus_address)
+        wait_for(lambda: self.host.owns_name(), 5, "the test watcher's bus name")
+        return self.host
+
+    def stop_watcher(self):
+        if self.host is not None:
+            self.host.close()
+            self.host = None
+
+    def start_xembed_tray(self):
+        """A classic XEmbed system tray (trayer), for the GtkStatusIcon fallback."""
+        self._spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                     "--height", "32"], "trayer")
+        wait_for(lambda: self.x(["xdotool", "search", "--onlyvisible", "--class", "trayer"]),
+                 10, "the XEmbed tray")
+
+    def close(self):
+        self.stop_watcher()
+        if self.app is not None and self.app.poll() is None:
+            self.app.kill()
+            self.app.wait()
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+            if process.stdout is not None:
+                process.stdout.close()
+        if os.environ.get("CHIMELO_E2E_KEEP"):
+            print(f"kept {self.home}")
+        else:
+            shutil.rmtree(self.home, ignore_errors=True)
+
+    def logs(self):
+        text = []
+        for name in sorted(os.listdir(self.home)):
+            if name.endswith(".log"):
+                with open(os.path.join(self.home, name), "rb") as log:
+                    content = log.read().decode(errors="replace").strip()
+                if content:
+                    text.append(f"--- {name}\n{content[-4000:]}")
+        return "\n".join(text)
+
+    # --- the program ---
+
+    @property
+    def settings_path(self):
+        return os.path.join(self.env["XDG_CONFIG_HOME"], SETTINGS_DIR, "settings.json")
+
+    @property
+    def autostart_entry(self):
+        return os.path.join(self.env["XDG_CONFIG_HOME"], "autostart", "ZOLBE-Chimelo.desktop")
+
+    def write_settings(self, settings):
+        os.makedirs(os.path.dirname(self.settings_path), exist_ok=True)
+        with open(self.settings_path, "w", encoding="utf-8") as file:
+            json.dump(settings, file, ensure_ascii=False, indent=2)
+
+    def read_settings(self):
+        with open(self.settings_path, encoding="utf-8") as file:
+            return json.load(file)
+
+    def launch(self, *args):
+        """Starts the program; the first launch is `self.app`."""
+        process = self._spawn([self.binary, *args], "app", cwd=self.home)
+        if self.app is None:
+            self.app = process
+        return process
+
+    def wait_exit(self, process, timeout):
+        deadline = time.monotonic() + timeout
+        while process.poll() is None:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"process {process.args} still runs after {timeout} s")
+            spin(0.05)
+        return process.returncode
+
+    # --- X11, as a user sees it ---
+
+    def x(self, args):
+        result = subprocess.run(args, env=self.env, capture_output=True, timeout=20)
+        return result.stdout.decode(errors="replace")
+
+    def visible_windows(self, pid=None):
+        """Ids of the program's mapped top-level windows."""
+        pid = pid or self.app.pid
+        out = self.x(["xdotool", "search", "--onlyvisible", "--pid", str(pid)])
+        return [int(line) for line in out.split()]
+
+    def title(self, window):
+        out = self.x(["xprop", "-id", str(window), "-notype", "_NET_WM_NAME"])
+        if "=" not in out:
+            return None
+        return json.loads(out.split("=", 1)[1].strip())
+
+    def window_state(self, window):
+        out = self.x(["xprop", "-id", str(window), "-notype", "_NET_WM_STATE"])
+        if "=" not in out:
+            return set()
+        return {atom.strip() for atom in out.split("=", 1)[1].split(",") if atom.strip()}
+
+    def window_with_title(self, title):
+        for window in self.visible_windows():
+            if self.title(window) == title:
+                return window
+        return None
+
+    def close_window(self, window):
+        """Closes a window the way the window manager's close does (Alt+F4 in openbox)."""
+        self.x(["xdotool", "windowactivate", "--sync", str(window)])
+        self.x(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+
+    def screenshot(self, path):
+        self.x(["import", "-window", "root", path])

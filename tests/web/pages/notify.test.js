@@ -1,0 +1,371 @@
+// The pop-up page over the fake shell, with Playwright's clock paused so every
+// timer (close timer, exit effect, safety reveal, late layouts, and the fake
+// transport's replies) runs only when the test advances time.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHarness, settingsWith } from '../harness/browser.js';
+import { imageFolder, routeBuiltinImage } from './toast-images.js';
+
+const T0 = 1_700_000_000_000;
+
+let h;
+let imgs;
+before(async () => {
+  h = await startHarness();
+  imgs = imageFolder({ 'wide.png': [400, 300], 'square.png': [100, 100] });
+});
+after(async () => {
+  await h.close();
+  imgs.remove();
+});
+
+function overrideScreen(values) {
+  for (const [key, value] of Object.entries(values)) {
+    Object.defineProperty(Screen.prototype, key, { get: () => value, configurable: true });
+  }
+}
+
+// Records what the page asks of the audio element and Web Audio.
+function stubAudio(mode) {
+  window.__sound = [];
+  window.Audio = function FakeAudio(src) {
+    window.__sound.push(['audio', src]);
+    this.play = () => {
+      window.__sound.push(['play']);
+      return mode === 'file-fails' ? Promise.reject(new Error('cannot play')) : Promise.resolve();
+    };
+  };
+  window.AudioContext = function FakeContext() {
+    window.__sound.push(['beep']);
+    const param = { setValueAtTime() {}, exponentialRampToValueAtTime() {}, value: 0 };
+    this.currentTime = 0;
+    this.destination = {};
+    this.createOscillator = () => ({ frequency: param, connect() {}, start() {}, stop() {} });
+    this.createGain = () => ({ gain: param, connect() {} });
+    this.close = () => Promise.resolve();
+  };
+}
+
+async function openNotify(opts = {}) {
+  const globals = 'payload' in opts ? { __PAYLOAD__: opts.payload } : {};
+  const p = await h.openPage({
+    view: 'notify',
+    waitFor: null,
+    globals,
+    settings: opts.settings,
+    hold: opts.hold,
+    reducedMotion: opts.reducedMotion,
+    viewport: { width: 340, height: 340 },
+  });
+  await routeBuiltinImage(p.page);
+  await p.page.addInitScript(overrideScreen, opts.screen ?? { availLeft: 0, availTop: 0, availWidth: 1000, availHeight: 800 });
+  await p.page.addInitScript(stubAudio, opts.audio ?? 'ok');
+  await p.page.clock.install({ time: T0 });
+  await p.page.clock.pauseAt(T0 + 1000);
+  await p.page.goto(`${h.url}/index.html?view=notify`);
+  const page = p.page;
+  return Object.assign(p, {
+    run: (ms) => page.clock.runFor(ms),
+    count: (cmd) => page.evaluate((c) => window.__FAKE__.count(c), cmd),
+    windowCalls: async () => (await p.calls()).filter((c) => c.cmd.startsWith('window.')).map((c) => [c.cmd, c.args]),
+    state: () =>
+      page.evaluate(() => {
+        const root = document.querySelector('.toast');
+        const pill = document.querySelector('.toast-pill');
+        return {
+          visible: document.getElementById('app').style.visibility,
+          classes: root ? [...root.classList].sort() : null,
+          left: root?.style.left,
+          top: root?.style.top,
+          width: root?.style.width,
+          height: root?.style.height,
+          transform: root?.style.transform,
+          pill: pill ? pill.textContent : null,
+          overlay: document.body.classList.contains('overlay'),
+        };
+      }),
+    sound: () => page.evaluate(() => window.__sound),
+  });
+}
+
+const wide = (extra = {}) => ({ name: 'Water', message: 'Drink', imagePath: imgs.path('wide.png'), ...extra });
+
+test('plain toast: sized to toast and pill, placed on the moved work area, size before position', async () => {
+  const area = { availLeft: 100, availTop: 50, availWidth: 800, availHeight: 600 };
+  const cases = [
+    // [extra keys, set_size, set_position, root left/top]
+    [{}, [267, 200], [367, 250], ['0px', '0px']],
+    // posX 0: the toast's centre would be left of the area; the window starts at its edge
+    [{ posX: 0, posY: 0 }, [267, 200], [100, 50], ['0px', '0px']],
+    [{ posX: 1, posY: 1 }, [267, 200], [633, 450], ['0px', '0px']],
+    // a pill 30 high on the top edge sticks out 15 above: the window grows, the toast moves down
+    [{ msgY: 0, textW: 80, textH: 30, posX: 0.25, posY: 0.5 }, [267, 215], [167, 235], ['0px', '15px']],
+    // toastW set, toastH automatic: 300 x 200
+    [{ toastW: 300 }, [300, 200], [350, 250], ['0px', '0px']],
+    // sizes from a hand-edited file that are not numbers count as automatic
+    [{ toastW: 'wide', toastH: null, textW: 'x', posX: 'left' }, [267, 200], [367, 250], ['0px', '0px']],
+    // the built-in picture (1500 x 1500) without a pill
+    [{ imagePath: '', message: '', name: '' }, [200, 200], [400, 250], ['0px', '0px']],
+  ];
+  for (const [extra, size, pos, offset] of cases) {
+    const p = await openNotify({ payload: wide(extra), screen: area });
+    await p.waitForCall('window.set_size');
+    await p.run(1);
+    await p.waitForCall('window.set_position');
+    const [sized] = await p.callsOf('window.set_size');
+    const [placed] = await p.callsOf('window.set_position');
+    assert.deepEqual(sized.args, { width: size[0], height: size[1] }, JSON.stringify(extra));
+    assert.deepEqual(placed.args, { x: pos[0], y: pos[1] }, JSON.stringify(extra));
+    const s = await p.state();
+    assert.deepEqual([s.left, s.top], offset, JSON.stringify(extra));
+    assert.equal(s.visible, 'visible');
+    assert.deepEqual(p.errors, []);
+    await p.close();
+  }
+});
+
+test('plain toast: the work area position counts as 0 where the page cannot read it', async () => {
+  const p = await openNotify({
+    payload: wide({ posX: 0.5, posY: 0.5 }),
+    screen: { availLeft: undefined, availTop: undefined, availWidth: 800, availHeight: 600 },
+  });
+  await p.waitForCall('window.set_size');
+  await p.run(1);
+  await p.waitForCall('window.set_position');
+  assert.deepEqual((await p.callsOf('window.set_position'))[0].args, { x: 267, y: 200 });
+  await p.close();
+});
+
+test('plain toast: position waits for the size, and the reveal for both', async () => {
+  const p = await openNotify({ payload: wide(), hold: ['window.set_size'] });
+  await p.waitForCall('window.set_size');
+  await p.run(100);
+  assert.equal(await p.count('window.set_position'), 0);
+  assert.equal((await p.state()).visible, 'hidden');
+  await p.release();
+  await p.run(1);
+  await p.waitForCall('window.set_position');
+  await p.run(1);
+  const s = await p.state();
+  assert.equal(s.visible, 'visible');
+  assert.deepEqual(s.classes, ['anim-in', 'fx-chimelo', 'toast']);
+  await p.close();
+});
+
+test('plain toast: revealed after 600 ms when no window operation answers', async () => {
+  const p = await openNotify({ payload: wide({ toastAnim: 'pop' }), hold: ['window.'] });
+  await p.waitForCall('window.set_size');
+  await p.run(599);
+  assert.equal((await p.state()).visible, 'hidden');
+  assert.deepEqual((await p.state()).classes, ['toast']);
+  await p.run(1);
+  const s = await p.state();
+  assert.equal(s.visible, 'visible');
+  assert.deepEqual(s.classes, ['anim-in', 'fx-pop', 'toast']);
+  await p.close();
+});
+
+test('an image that cannot load: no window operation, revealed by the safety timer', async () => {
+  const p = await openNotify({ payload: wide({ imagePath: '/no/such/file.png' }) });
+  await p.page.waitForFunction(() => document.querySelector('.toast-img').style.visibility === 'hidden');
+  await p.run(600);
+  const s = await p.state();
+  assert.equal(s.visible, 'visible');
+  assert.equal(s.pill, 'Drink');
+  assert.equal(await p.count('window.set_size'), 0);
+  await p.close();
+});
+
+test('a second reminder while the first is pending: the first one never places or reveals', async () => {
+  const p = await openNotify({ payload: wide({ durationSeconds: 5 }), hold: ['window.set_size'] });
+  await p.waitForCall('window.set_size');
+  await p.fire('notify-payload', JSON.stringify({ name: 'Stretch', imagePath: imgs.path('square.png'), posX: 0, posY: 0, durationSeconds: 0 }));
+  await p.run(1);
+  await p.page.waitForFunction(() => document.querySelector('.toast-pill')?.textContent === 'Stretch');
+  await p.waitForCall('window.set_size', 2);
+
+  // The first render's size lands: nothing follows from it.
+  const [first] = await p.pending();
+  await p.release(first.id);
+  await p.run(1);
+  assert.equal(await p.count('window.set_position'), 0);
+  assert.equal((await p.state()).visible, 'hidden');
+
+  // The second render's size lands: its own position, then the reveal.
+  await p.release();
+  await p.run(1);
+  await p.waitForCall('window.set_position');
+  assert.deepEqual((await p.callsOf('window.set_position'))[0].args, { x: 0, y: 0 });
+  assert.equal((await p.state()).visible, 'visible');
+
+  // The first reminder's 5 s close timer was cancelled: duration 0 stays up.
+  await p.run(60_000);
+  assert.equal(await p.count('window.hide'), 0);
+  await p.close();
+});
+
+test('durations: hidden after the duration plus the exit effect; 0 stays; junk is 10 s', async () => {
+  const cases = [
+    // [durationSeconds, ms before which it is still shown, hidden by then]
+    [3, 3000 + 180, true],
+    ['abc', 10_000 + 180, true],
+    [undefined, 10_000 + 180, true],
+    [0, 3_600_000, false],
+    // beyond what a timer can hold: clamped, so not hidden at once
+    [1e10, 3_600_000, false],
+  ];
+  for (const [d, until, hides] of cases) {
+    const p = await openNotify({ payload: wide({ durationSeconds: d }) });
+    await p.waitForCall('window.set_size');
+    await p.run(until - 1);
+    assert.equal(await p.count('window.hide'), 0, `shown before ${until} ms with ${d}`);
+    await p.run(1);
+    assert.equal(await p.count('window.hide'), hides ? 1 : 0, `duration ${d}`);
+    await p.close();
+  }
+});
+
+test('clicks: one dismissal for many clicks, and the close timer after a click does nothing', async () => {
+  const p = await openNotify({ payload: wide({ durationSeconds: 2 }) });
+  await p.waitForCall('window.set_size');
+  await p.run(10);
+  await p.page.mouse.click(5, 5);
+  await p.page.mouse.click(50, 50);
+  const s = await p.state();
+  assert.deepEqual(s.classes, ['anim-out', 'fx-chimelo', 'toast']);
+  await p.run(179);
+  assert.equal(await p.count('window.hide'), 0);
+  await p.run(1);
+  assert.equal(await p.count('window.hide'), 1);
+  await p.page.mouse.click(5, 5);
+  await p.run(5000);
+  assert.equal(await p.count('window.hide'), 1);
+  await p.close();
+});
+
+test('a reminder that arrives during the exit effect is not hidden by it', async () => {
+  const p = await openNotify({ payload: wide({ durationSeconds: 0 }) });
+  await p.waitForCall('window.set_size');
+  await p.run(10);
+  await p.page.mouse.click(5, 5);
+  await p.run(100);
+  await p.fire('notify-payload', { name: 'Next', imagePath: imgs.path('wide.png'), durationSeconds: 0 });
+  await p.run(1);
+  await p.page.waitForFunction(() => document.querySelector('.toast-pill')?.textContent === 'Next');
+  await p.run(10_000);
+  assert.equal(await p.count('window.hide'), 0);
+  // ... and the new toast can be dismissed again
+  await p.page.mouse.click(5, 5);
+  await p.run(180);
+  assert.equal(await p.count('window.hide'), 1);
+  await p.close();
+});
+
+test('effects: classes and exit timing by effect and reduced motion', async () => {
+  const cases = [
+    // [toastAnim, reduced motion, classes when shown, hide delay after a click]
+    ['chimelo', 'no-preference', ['anim-in', 'fx-chimelo', 'toast'], 180],
+    [undefined, 'no-preference', ['anim-in', 'fx-chimelo', 'toast'], 180],
+    ['', 'no-preference', ['anim-in', 'fx-chimelo', 'toast'], 180],
+    ['pop', 'no-preference', ['anim-in', 'fx-pop', 'toast'], 180],
+    // unknown to the style sheet: no visible effect, but the exit still waits
+    ['spin', 'no-preference', ['anim-in', 'fx-spin', 'toast'], 180],
+    ['none', 'no-preference', ['toast'], 0],
+    ['pop', 'reduce', ['toast'], 0],
+  ];
+  for (const [anim, motion, classes, delay] of cases) {
+    const p = await openNotify({ payload: wide({ toastAnim: anim, durationSeconds: 0 }), reducedMotion: motion });
+    await p.waitForCall('window.set_size');
+    await p.run(1);
+    await p.waitForCall('window.set_position');
+    await p.run(1);
+    assert.deepEqual((await p.state()).classes, classes, `${anim} ${motion}`);
+    await p.page.mouse.click(5, 5);
+    if (delay > 0) {
+      await p.run(delay - 1);
+      assert.equal(await p.count('window.hide'), 0, `${anim} ${motion} waits`);
+      await p.run(1);
+    }
+    assert.equal(await p.count('window.hide'), 1, `${anim} ${motion} hides`);
+    if (delay === 0) assert.deepEqual((await p.state()).classes, ['toast']);
+    await p.close();
+  }
+});
+
+test('dimmed: the toast is centred on posX, posY over the backdrop, with no window operation', async () => {
+  const cases = [
+    [{ dim: true }, '240px', '240px', '50%', '50%'],
+    [{ dim: true, posX: 0.12, posY: 0.88, imagePath: imgs.path('wide.png') }, '320px', '240px', '12%', '88%'],
+  ];
+  for (const [extra, width, height, left, top] of cases) {
+    const p = await openNotify({ payload: { name: 'Dim', ...extra } });
+    await p.page.waitForFunction(() => document.querySelector('.toast').style.width !== '');
+    await p.run(1000);
+    const s = await p.state();
+    assert.deepEqual(
+      [s.overlay, s.visible, s.width, s.height, s.left, s.top, s.transform],
+      [true, 'visible', width, height, left, top, 'translate(-50%, -50%)'],
+      JSON.stringify(extra),
+    );
+    assert.deepEqual(s.classes, ['anim-in', 'fx-chimelo', 'toast']);
+    assert.equal(await p.page.locator('.overlay-dim > .toast').count(), 1);
+    assert.deepEqual((await p.windowCalls()).filter(([c]) => c !== 'window.hide'), []);
+    await p.close();
+  }
+});
+
+test('payload forms: global object or text, event text or object; junk changes nothing', async () => {
+  const asText = await openNotify({ payload: JSON.stringify(wide({ message: 'from text' })) });
+  assert.equal((await asText.state()).pill, 'from text');
+  await asText.close();
+
+  const none = await openNotify({});
+  assert.equal((await none.state()).pill, null);
+  assert.equal(await none.page.locator('.toast-img').getAttribute('src'), 'memo-bg.png');
+  await none.close();
+
+  const p = await openNotify({ payload: wide({ message: 'first', durationSeconds: 0 }), settings: settingsWith({ theme: 'soda' }) });
+  await p.run(1);
+  await p.page.waitForFunction(() => document.documentElement.dataset.theme === 'soda');
+  const shows = async (text) => {
+    await p.run(1);
+    await p.page.waitForFunction((t) => document.querySelector('.toast-pill')?.textContent === t, text);
+  };
+  await p.fire('notify-payload', JSON.stringify({ name: 'n', message: 'second' }));
+  await shows('second');
+  await p.fire('notify-payload', { name: 'third name', message: '' });
+  await shows('third name');
+  for (const junk of ['{"broken', '[1,2]', '5', 'null', 42]) {
+    await p.fire('notify-payload', junk);
+    await p.run(1);
+  }
+  await p.fire('notify-payload', { message: 'after junk' });
+  await shows('after junk');
+  assert.deepEqual(p.errors, []);
+  await p.close();
+});
+
+test('the pill shows the message, else the name; markup stays text', async () => {
+  const p = await openNotify({ payload: { name: 'Name', message: '<b>bold</b> & co' } });
+  assert.equal(await p.page.locator('.toast-pill span').innerHTML(), '&lt;b&gt;bold&lt;/b&gt; &amp; co');
+  assert.equal(await p.page.locator('.toast-pill b').count(), 0);
+  await p.close();
+});
+
+test('sound: off, beep, the file, and the beep when the file fails', async () => {
+  const file = '/home/user/chime sound.wav';
+  const cases = [
+    [{ soundOn: false, soundPath: file }, 'ok', []],
+    [{ soundOn: true, soundPath: '' }, 'ok', [['beep']]],
+    [{}, 'ok', [['beep']]],
+    [{ soundOn: true, soundPath: file }, 'ok', [['audio', h.fileUrl(file)], ['play']]],
+    [{ soundOn: true, soundPath: file }, 'file-fails', [['audio', h.fileUrl(file)], ['play'], ['beep']]],
+  ];
+  for (const [keys, audio, want] of cases) {
+    const p = await openNotify({ payload: wide(keys), audio });
+    await p.run(1);
+    await p.page.waitForTimeout(50);
+    assert.deepEqual(await p.sound(), want, JSON.stringify([keys, audio]));
+    await p.close();
+  }
+});
