@@ -35,11 +35,11 @@ class Guarded {
     return value_;
   }
 
-  // Replaces the value under the lock. The new value is built before the
-  // lock is taken, so only a move happens while it is held.
+  // Replaces the value under the lock. Only a swap happens while it is held:
+  // the new value is built before, and the old one is destroyed after.
   void replace(T value) {
     std::lock_guard lock(mutex_);
-    value_ = std::move(value);
+    std::swap(value_, value);
   }
 
   // Runs `fn(T&)` under the lock and returns its result. `fn` must be a

@@ -579,7 +579,7 @@ function openLayout(ed) {
   layoutWait = wait;
   const onDone = (payload) => {
     // Only the newest request of the editor that is still open takes a result.
-    // mutated
+    if (layoutWait !== wait || editor !== ed) return;
     dropLayoutWait();
     let p = payload;
     if (typeof p === 'string') {

@@ -110,8 +110,9 @@ JsonTextReader::Next JsonTextReader::peek() {
 }
 
 ReadStatus JsonTextReader::enter_container() {
-  if (depth_ >= kMaxJsonDepth) return error_here("recursion limit exceeded");
-  ++depth_;
+  if (first_flags_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+    return error_here("recursion limit exceeded");
+  }
   ++pos_;
   first_flags_.push_back('1');
   return read_ok();
@@ -128,12 +129,12 @@ ReadStatus JsonTextReader::begin_array() {
 }
 
 ReadResult<std::optional<std::string>> JsonTextReader::next_key(std::size_t* key_offset) {
+  if (first_flags_.empty()) return error_here("no open object");
   skip_whitespace();
   if (pos_ >= text_.size()) return error_here("EOF while parsing an object");
   const bool first = first_flags_.back() == '1';
   if (text_[pos_] == '}') {
     ++pos_;
-    --depth_;
     first_flags_.pop_back();
     return std::optional<std::string>{};
   }
@@ -158,12 +159,12 @@ ReadResult<std::optional<std::string>> JsonTextReader::next_key(std::size_t* key
 }
 
 ReadResult<bool> JsonTextReader::next_element() {
+  if (first_flags_.empty()) return error_here("no open array");
   skip_whitespace();
   if (pos_ >= text_.size()) return error_here("EOF while parsing a list");
   const bool first = first_flags_.back() == '1';
   if (text_[pos_] == ']') {
     ++pos_;
-    --depth_;
     first_flags_.pop_back();
     return false;
   }
@@ -178,11 +179,11 @@ ReadResult<bool> JsonTextReader::next_element() {
 }
 
 ReadStatus JsonTextReader::end_fixed_array() {
+  if (first_flags_.empty()) return error_here("no open array");
   skip_whitespace();
   if (pos_ >= text_.size()) return error_here("EOF while parsing a list");
   if (text_[pos_] == ']') {
     ++pos_;
-    --depth_;
     first_flags_.pop_back();
     return read_ok();
   }
@@ -201,7 +202,7 @@ ReadStatus JsonTextReader::expect_end() {
 }
 
 ReadResult<JsonValue> JsonTextReader::read_value() {
-  return read_value_at_depth();
+  return read_value();
 }
 
 ReadStatus JsonTextReader::read_literal(std::string_view word) {
@@ -216,7 +217,7 @@ ReadStatus JsonTextReader::read_literal(std::string_view word) {
   return read_ok();
 }
 
-ReadResult<JsonValue> JsonTextReader::read_value_at_depth() {
+ReadResult<JsonValue> JsonTextReader::read_value() {
   switch (peek()) {
     case Next::End:
       return error_here("EOF while parsing a value");
@@ -248,7 +249,7 @@ ReadResult<JsonValue> JsonTextReader::read_value_at_depth() {
         auto more = next_element();
         if (!more) return ReadError{more.error()};
         if (!*more) break;
-        auto element = read_value_at_depth();
+        auto element = read_value();
         if (!element) return element;
         array.push_back(std::move(*element));
       }
@@ -261,7 +262,7 @@ ReadResult<JsonValue> JsonTextReader::read_value_at_depth() {
         auto key = next_key();
         if (!key) return ReadError{key.error()};
         if (!key->has_value()) break;
-        auto value = read_value_at_depth();
+        auto value = read_value();
         if (!value) return value;
         // A repeated key keeps its last value.
         object[**key] = std::move(*value);

@@ -62,12 +62,10 @@ class JsonTextReader {
   ReadResult<JsonValue> read_number();
   ReadStatus read_literal(std::string_view word);
   ReadStatus enter_container();
-  ReadResult<JsonValue> read_value_at_depth();
 
   std::string_view text_;
   std::size_t pos_ = 0;
-  int depth_ = 0;
-  // Per open container: whether an element has been read yet (bit per level).
+  // One entry per open array or object: '1' until its first element or key has been taken.
   std::string first_flags_;
 };
 

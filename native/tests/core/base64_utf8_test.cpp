@@ -30,23 +30,23 @@ TEST(Base64Strict, DecodesPaddedStandardAlphabet) {
 
 TEST(Base64Strict, RejectsEverythingNotStrict) {
   const char* const cases[] = {
-      "QQ",         // padding missing
-      "QQ=",        // padding short
-      "QUI",        //
-      "Q",          //
-      "QUJDRA",     //
-      "QQ==\n",     // line break
-      "QU JD",      // white space
-      " QUJD",      //
-      "QUJD\r\n",   //
-      "QQ==QUJD",   // padding in the middle
-      "Q=Q=",       //
-      "A===",       // too much padding
-      "====",       //
-      "-_8=",       // URL-safe alphabet
-      "QUJ*",       //
-      "QR==",       // unused bits not zero
-      "QUJ=",       //
+      "QQ",           // padding missing
+      "QQ=",          // padding short
+      "QUI",          //
+      "Q",            //
+      "QUJDRA",       //
+      "QQ==\n",       // line break
+      "QU JD",        // white space
+      " QUJD",        //
+      "QUJD\r\n",     //
+      "QQ==QUJD",     // padding in the middle
+      "Q=Q=",         //
+      "A===",         // too much padding
+      "====",         //
+      "-_8=",         // URL-safe alphabet
+      "QUJ*",         //
+      "QR==",         // unused bits not zero
+      "QUJ=",         //
       "QUI\xC3\xA9",  // non-ASCII
   };
   for (const char* text : cases) {
@@ -67,8 +67,8 @@ TEST(Utf8, ValidatesWellFormedSequencesOnly) {
       {"\xED\xA0\x80", false},      // surrogate
       {"\xF4\x90\x80\x80", false},  // above U+10FFFF
       {"\xF5\x80\x80\x80", false},
-      {"\x80", false},              // lone continuation
-      {"\xE2\x82", false},          // truncated
+      {"\x80", false},      // lone continuation
+      {"\xE2\x82", false},  // truncated
       {"a\xFF", false},
   };
   for (const auto& [bytes, valid] : cases) {
@@ -79,8 +79,11 @@ TEST(Utf8, ValidatesWellFormedSequencesOnly) {
 TEST(Utf8, LossyConversionReplacesEachMaximalIllFormedPart) {
   const std::pair<std::string, std::string> cases[] = {
       {"ok 한", "ok 한"},
-      {"a\xFF" "b", "a\uFFFD" "b"},
-      {"\xE2\x82", "\uFFFD"},             // one truncated sequence
+      {"a\xFF"
+       "b",
+       "a\uFFFD"
+       "b"},
+      {"\xE2\x82", "\uFFFD"},  // one truncated sequence
       {"\xE2\x82z", "\uFFFDz"},
       {"\xF0\x80\x80", "\uFFFD\uFFFD\uFFFD"},  // F0 80 is never a prefix
       {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},

@@ -13,7 +13,7 @@ namespace {
 
 // Sets TZ for one test and restores it afterwards.
 class TimeZone {
-public:
+ public:
   explicit TimeZone(const char* zone) {
     if (const char* old = std::getenv("TZ")) saved_ = old;
     ::setenv("TZ", zone, 1);
@@ -28,7 +28,7 @@ public:
     ::tzset();
   }
 
-private:
+ private:
   std::optional<std::string> saved_;
 };
 

@@ -30,7 +30,7 @@ TEST(ParseHhmm, AcceptsSignedDecimalPiecesWithoutRangeCheck) {
       {"24:00", HhMm{{24, 0}}},
       {"7:75", HhMm{{7, 75}}},
       {"0009:0000", HhMm{{9, 0}}},
-      {"9:00:59", HhMm{{9, 0}}},   // later pieces ignored
+      {"9:00:59", HhMm{{9, 0}}},  // later pieces ignored
       {"9:00:xx", HhMm{{9, 0}}},
       {"\t9\n:\r0\v", HhMm{{9, 0}}},
       {"\u00A09:00\u3000", HhMm{{9, 0}}},  // no-break space, ideographic space
@@ -58,14 +58,15 @@ TEST(ParseHhmm, RejectsAnythingElse) {
       "-:00",
       "9:0x1",
       "1e3:00",
-      "\xEF\xBC\x99:00",              // fullwidth digit nine
-      "9:\xEF\xBC\x90\xEF\xBC\x90",   // fullwidth zeros
-      "\xEF\xBB\xBF" "9:00",          // U+FEFF is not white space
-      "9\xE2\x80\x8B:00",             // nor is U+200B
-      "9223372036854775808:00",       // one past the signed 64-bit range
+      "\xEF\xBC\x99:00",             // fullwidth digit nine
+      "9:\xEF\xBC\x90\xEF\xBC\x90",  // fullwidth zeros
+      "\xEF\xBB\xBF"
+      "9:00",                    // U+FEFF is not white space
+      "9\xE2\x80\x8B:00",        // nor is U+200B
+      "9223372036854775808:00",  // one past the signed 64-bit range
       "9:-9223372036854775809",
       "99999999999999999999999:00",
-      "9\xFF:00",                     // ill-formed UTF-8
+      "9\xFF:00",  // ill-formed UTF-8
   };
   for (const char* text : cases) {
     EXPECT_EQ(parse_hhmm(text), std::nullopt) << '"' << text << '"';

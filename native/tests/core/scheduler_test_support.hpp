@@ -26,8 +26,7 @@ inline ClockReading at(int day, int hour, int minute, int second = 0) {
 }
 
 inline chimelo::Reminder interval_reminder(std::string id, std::int64_t minutes,
-                                           std::string start = "09:00",
-                                           std::string end = "18:00") {
+                                           std::string start = "09:00", std::string end = "18:00") {
   chimelo::Reminder r;
   r.id = std::move(id);
   r.name = r.id;

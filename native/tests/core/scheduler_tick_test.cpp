@@ -47,14 +47,14 @@ TEST(SchedulerTick, IntervalReminderArmsFiresRearmsAndLeavesItsWindow) {
   const auto refire = at(0, 9, 50, 20).now_ts + 50 * 60;
   run_steps(state, settings,
             {
-                {at(0, 8, 59, 50), {}, std::nullopt},     // outside: entry dropped
-                {at(0, 9, 0, 5), {}, armed},              // first sight arms, no pop-up
-                {at(0, 9, 50, 4), {}, armed},             // one second early
-                {at(0, 9, 50, 20), {"r"}, refire},        // due: fires, re-arms from now
+                {at(0, 8, 59, 50), {}, std::nullopt},  // outside: entry dropped
+                {at(0, 9, 0, 5), {}, armed},           // first sight arms, no pop-up
+                {at(0, 9, 50, 4), {}, armed},          // one second early
+                {at(0, 9, 50, 20), {"r"}, refire},     // due: fires, re-arms from now
                 {at(0, 10, 40, 19), {}, refire},
                 {at(0, 17, 59, 0), {"r"}, at(0, 17, 59, 0).now_ts + 3000},
                 {at(0, 18, 0, 40), {}, at(0, 17, 59, 0).now_ts + 3000},  // end minute inside
-                {at(0, 18, 1, 0), {}, std::nullopt},      // outside again
+                {at(0, 18, 1, 0), {}, std::nullopt},                     // outside again
             });
 }
 
@@ -78,20 +78,26 @@ TEST(SchedulerTick, ActiveWindowBoundsAreInclusiveAndMayWrapMidnight) {
     bool inside;
   };
   const Case cases[] = {
-      {"09:00", "18:00", 9, 0, true},   {"09:00", "18:00", 18, 0, true},
-      {"09:00", "18:00", 8, 59, false}, {"09:00", "18:00", 18, 1, false},
-      {"22:00", "06:00", 23, 30, true}, {"22:00", "06:00", 5, 59, true},
-      {"22:00", "06:00", 6, 0, true},   {"22:00", "06:00", 12, 0, false},
-      {"22:00", "06:00", 21, 59, false}, {"12:30", "12:30", 12, 30, true},
-      {"12:30", "12:30", 12, 31, false}, {"12:30", "12:30", 12, 29, false},
+      {"09:00", "18:00", 9, 0, true},
+      {"09:00", "18:00", 18, 0, true},
+      {"09:00", "18:00", 8, 59, false},
+      {"09:00", "18:00", 18, 1, false},
+      {"22:00", "06:00", 23, 30, true},
+      {"22:00", "06:00", 5, 59, true},
+      {"22:00", "06:00", 6, 0, true},
+      {"22:00", "06:00", 12, 0, false},
+      {"22:00", "06:00", 21, 59, false},
+      {"12:30", "12:30", 12, 30, true},
+      {"12:30", "12:30", 12, 31, false},
+      {"12:30", "12:30", 12, 29, false},
       {"9", "18:00", 3, 0, true},  // unparsable start: no window at all
       {"09:00", "6pm", 23, 0, true},
       {"", "", 0, 0, true},
       {"7:75", "8:00", 8, 15, true},  // 7:75 is minute 495 = 08:15
       {"7:75", "8:00", 8, 14, false},
-      {"-1:30", "00:10", 0, 5, true},  // start -30 <= now
+      {"-1:30", "00:10", 0, 5, true},     // start -30 <= now
       {"24:00", "23:00", 23, 30, false},  // start 1440 > end: wraps, but no minute reaches 1440
-      {"9223372036854775807:59", "00:00", 0, 0, true},  // saturates instead of overflowing
+      {"9223372036854775807:59", "00:00", 0, 0, true},   // saturates instead of overflowing
       {"00:00", "-9223372036854775808:-1", 0, 0, true},  // end saturates to the minimum
   };
   for (const auto& c : cases) {
@@ -107,8 +113,8 @@ TEST(SchedulerTick, ActiveWindowBoundsAreInclusiveAndMayWrapMidnight) {
 }
 
 TEST(SchedulerTick, IntervalBelowOneMinuteCountsAsOne) {
-  for (std::int64_t minutes : {std::int64_t{0}, std::int64_t{-5},
-                               std::numeric_limits<std::int64_t>::min()}) {
+  for (std::int64_t minutes :
+       {std::int64_t{0}, std::int64_t{-5}, std::numeric_limits<std::int64_t>::min()}) {
     SCOPED_TRACE(minutes);
     state::SchedulerState state;
     const auto settings = settings_with({interval_reminder("r", minutes)});
@@ -170,9 +176,9 @@ TEST(SchedulerTick, DailyTimeFiresOnceInItsMinuteOnAllowedDays) {
     bool shown;
   };
   const Tick ticks[] = {
-      {at(0, 8, 59, 50), false}, {at(0, 9, 0, 5), true},   // Monday
+      {at(0, 8, 59, 50), false}, {at(0, 9, 0, 5), true},  // Monday
       {at(0, 9, 0, 20), false},  {at(0, 9, 0, 35), false}, {at(0, 9, 0, 50), false},
-      {at(0, 9, 1, 5), false},   {at(1, 9, 0, 10), true},  // Tuesday: new date key
+      {at(0, 9, 1, 5), false},   {at(1, 9, 0, 10), true},   // Tuesday: new date key
       {at(5, 9, 0, 10), false},  {at(6, 9, 0, 10), false},  // Saturday, Sunday
       {at(7, 9, 0, 59), true},                              // Monday again
   };
@@ -266,8 +272,8 @@ TEST(SchedulerTick, DisabledRemindersOnlyRollTheDayOver) {
 
 TEST(SchedulerTick, RemindersSharingAnIdShareTheirState) {
   state::SchedulerState state;
-  const auto settings = settings_with({interval_reminder("r", 10, "", ""),
-                                       interval_reminder("r", 20, "", "")});
+  const auto settings =
+      settings_with({interval_reminder("r", 10, "", ""), interval_reminder("r", 20, "", "")});
   // The first arms the shared entry, the second then finds it not yet due.
   EXPECT_TRUE(scheduler_tick(state, settings, false, at(0, 10, 0)).empty());
   EXPECT_EQ(state.next_due.at("r"), at(0, 10, 10).now_ts);
@@ -275,7 +281,8 @@ TEST(SchedulerTick, RemindersSharingAnIdShareTheirState) {
   EXPECT_EQ(ids(scheduler_tick(state, settings, false, at(0, 10, 10))), Ids{"r"});
   EXPECT_EQ(state.next_due.at("r"), at(0, 10, 20).now_ts);
 
-  const auto twins = settings_with({daily_reminder("d", {"09:00"}), daily_reminder("d", {"09:00"})});
+  const auto twins =
+      settings_with({daily_reminder("d", {"09:00"}), daily_reminder("d", {"09:00"})});
   EXPECT_EQ(scheduler_tick(state, twins, false, at(0, 9, 0)).size(), 1u);
 }
 
@@ -284,8 +291,8 @@ TEST(SchedulerTick, ShowsRemindersInListOrderAsCopiedFromTheSettings) {
   auto a = interval_reminder("a", 1, "", "");
   a.message = "drink";
   a.extra["posX"] = 0.25;
-  const auto settings =
-      settings_with({daily_reminder("d1", {"10:00"}), a, daily_reminder("d2", {"10:00", "10:00 "})});
+  const auto settings = settings_with(
+      {daily_reminder("d1", {"10:00"}), a, daily_reminder("d2", {"10:00", "10:00 "})});
   state.next_due["a"] = 0;
   const auto shown = scheduler_tick(state, settings, false, at(0, 10, 0));
   EXPECT_EQ(ids(shown), (Ids{"d1", "a", "d2", "d2"}));

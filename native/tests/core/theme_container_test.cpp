@@ -37,7 +37,7 @@ ThemeNonce test_nonce() {
 
 // Hands out fixed bytes; fills at most `limit` bytes of a request.
 class FixedRandom final : public RandomSource {
-public:
+ public:
   explicit FixedRandom(Bytes bytes, std::size_t limit = SIZE_MAX)
       : bytes_(std::move(bytes)), limit_(limit) {}
   void fill(std::span<std::uint8_t> out) noexcept override {
@@ -45,7 +45,7 @@ public:
     std::copy_n(bytes_.begin(), n, out.begin());
   }
 
-private:
+ private:
   Bytes bytes_;
   std::size_t limit_;
 };
@@ -125,8 +125,8 @@ TEST(ThemeContainer, LengthAndTruncation) {
             std::nullopt);
 
   const Bytes longer = from_hex(kKnownAnswers[2].file_hex);
-  for (std::size_t size : {std::size_t{0}, std::size_t{4}, std::size_t{47}, std::size_t{48},
-                           longer.size() - 1}) {
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{4}, std::size_t{47}, std::size_t{48}, longer.size() - 1}) {
     EXPECT_EQ(decode_theme_container(test_key(), Bytes(longer.begin(), longer.begin() + size)),
               std::nullopt)
         << size;
@@ -137,8 +137,8 @@ TEST(ThemeContainer, LengthAndTruncation) {
 }
 
 TEST(ThemeContainer, MatchingTagOverInvalidUtf8FailsToDecode) {
-  for (const Bytes& plain : {Bytes{0xff}, Bytes{'{', 0xc0, 0x80, '}'}, Bytes{0xed, 0xa0, 0x80},
-                             Bytes{0xe2, 0x82}}) {
+  for (const Bytes& plain :
+       {Bytes{0xff}, Bytes{'{', 0xc0, 0x80, '}'}, Bytes{0xed, 0xa0, 0x80}, Bytes{0xe2, 0x82}}) {
     Bytes body = plain;
     theme_container_keystream(test_key(), test_nonce(), body);
     const ThemeTag tag = theme_container_tag(test_key(), test_nonce(), body);
@@ -186,8 +186,9 @@ TEST(ThemeContainer, BuiltinKeyRoundTripsWithFreshNonces) {
 TEST(ThemeContainer, DocumentWithNulBytesRoundTrips) {
   const std::string document("a\0b", 3);
   FixedRandom random(Bytes(12, 7));
-  EXPECT_EQ(decode_theme_container(test_key(), encode_theme_container(test_key(), document, random)),
-            document);
+  EXPECT_EQ(
+      decode_theme_container(test_key(), encode_theme_container(test_key(), document, random)),
+      document);
 }
 
 TEST(ThemeContainer, MagicNeedsAllFourBytes) {

@@ -33,7 +33,7 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 class ThemeImageStore : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "chimelo-images-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -111,8 +111,9 @@ TEST_F(ThemeImageStore, ExistingFileIsAnsweredNotRewritten) {
 }
 
 TEST_F(ThemeImageStore, BadInputAnswersNothingAndCreatesNothing) {
-  for (const char* url : {"no comma at all", "data:image/png;base64,QUJ", "data:image/png;base64,QQ==\n",
-                          "data:image/png;base64,QU JD", "data:image/png;base64,-_8="}) {
+  for (const char* url :
+       {"no comma at all", "data:image/png;base64,QUJ", "data:image/png;base64,QQ==\n",
+        "data:image/png;base64,QU JD", "data:image/png;base64,-_8="}) {
     EXPECT_EQ(save_theme_image(app_dir_, url), std::nullopt) << url;
   }
   EXPECT_FALSE(fs::exists(app_dir_));
@@ -140,7 +141,7 @@ TEST_F(ThemeImageStore, PathThatIsNotUtf8IsAnsweredWithReplacementCharacters) {
 
 // Sets or unsets environment variables for one test.
 class Env {
-public:
+ public:
   void set(const char* name, const char* value) {
     if (const char* old = std::getenv(name)) {
       saved_.emplace_back(name, std::string(old));
@@ -163,7 +164,7 @@ public:
     }
   }
 
-private:
+ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 
 #include "settings/json_read.hpp"
+#include "test_support.hpp"
 
 namespace chimelo::testing {
 
@@ -38,9 +38,14 @@ inline ::testing::AssertionResult error_matches(ReadPath path, const std::string
   if (path == ReadPath::Value) {
     if (actual == expected) return ::testing::AssertionSuccess();
   } else {
-    static const std::regex suffix(" at line [0-9]+ column [0-9]+$");
-    if (actual.starts_with(expected) && std::regex_match(actual.substr(expected.size()), suffix)) {
-      return ::testing::AssertionSuccess();
+    // " at line L column C" must follow, and nothing else.
+    if (actual.starts_with(expected)) {
+      const std::string_view rest = std::string_view(actual).substr(expected.size());
+      const std::size_t column = rest.find(" column ");
+      if (rest.starts_with(" at line ") && column != std::string_view::npos &&
+          all_digits(rest.substr(9, column - 9)) && all_digits(rest.substr(column + 8))) {
+        return ::testing::AssertionSuccess();
+      }
     }
   }
   return ::testing::AssertionFailure()

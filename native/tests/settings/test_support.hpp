@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace chimelo::testing {
 
@@ -54,10 +54,32 @@ inline std::set<std::string> entry_names(const std::filesystem::path& folder) {
   return names;
 }
 
-// Replaces every natively made reminder id ("r" digits "_" digits) with "r*_*".
+// Whether `s` is one or more decimal digits.
+inline bool all_digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Replaces every natively made reminder id ("r" digits "_" digits, quoted) with "r*_*".
 inline std::string mask_reminder_ids(const std::string& text) {
-  static const std::regex id(R"("r[0-9]+_[0-9]+")");
-  return std::regex_replace(text, id, "\"r*_*\"");
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, 2, "\"r") == 0) {
+      const std::size_t close = text.find('"', i + 2);
+      if (close != std::string::npos) {
+        const std::string_view body(text.data() + i + 2, close - i - 2);
+        const std::size_t underscore = body.find('_');
+        if (underscore != std::string_view::npos && all_digits(body.substr(0, underscore)) &&
+            all_digits(body.substr(underscore + 1))) {
+          out += "\"r*_*\"";
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out += text[i++];
+  }
+  return out;
 }
 
 }  // namespace chimelo::testing

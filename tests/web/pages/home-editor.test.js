@@ -278,7 +278,7 @@ test('cancel, ×, and the backdrop close without saving; a click inside does not
 
 test('delete asks first, with the name as typed in the stored reminder', async () => {
   const list = [
-    { ...DAILY, id: 'a', name: 'a$&b$1' },
+    { ...DAILY, id: 'a', name: '<a$&b$1>' },
     { ...DAILY, id: 'b', name: 'keep' },
   ];
   const p = await home({ settings: withReminders(list) });
@@ -300,8 +300,8 @@ test('delete asks first, with the name as typed in the stored reminder', async (
   await p.page.click('#f-del');
   await p.waitForCall('save_settings');
   assert.deepEqual(messages, [
-    ['confirm', '‘a$&b$1’ 알림을 삭제할까요?'],
-    ['confirm', '‘a$&b$1’ 알림을 삭제할까요?'],
+    ['confirm', '‘<a$&b$1>’ 알림을 삭제할까요?'],
+    ['confirm', '‘<a$&b$1>’ 알림을 삭제할까요?'],
   ]);
   assert.deepEqual((await saves(p))[0], withReminders([list[1]]));
   assert.equal(await p.page.locator('#modal').innerHTML(), '');
