@@ -23,7 +23,6 @@ from gi.repository import GLib  # noqa: E402
 STARTUP_RUNS = 5
 IDLE_BEFORE_MEMORY = 20
 IDLE_CPU_WINDOW = 60
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def process_tree(root):
@@ -59,22 +58,26 @@ def pss_kib(pids):
 
 
 def cpu_and_switches(pids):
-    """(CPU seconds, context switches) of every thread of `pids`."""
-    cpu, switches = 0.0, 0
+    """(CPU seconds, context switches) of every thread of `pids`. CPU time comes from
+    schedstat (nanoseconds): /proc/<pid>/stat counts in 10 ms ticks, too coarse for idle."""
+    cpu_ns, switches = 0, 0
     for pid in pids:
         try:
-            with open(f"/proc/{pid}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-            cpu += (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
-            for task in os.listdir(f"/proc/{pid}/task"):
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                    cpu_ns += int(schedstat.read().split()[0])
                 with open(f"/proc/{pid}/task/{task}/status") as status:
                     for line in status:
                         if line.startswith(("voluntary_ctxt_switches",
                                             "nonvoluntary_ctxt_switches")):
                             switches += int(line.split()[1])
-        except OSError:
-            pass
-    return cpu, switches
+            except OSError:
+                pass
+    return cpu_ns / 1e9, switches
 
 
 def startup_to_tray(binary):

@@ -23,6 +23,20 @@ from tray_host import TrayHost  # noqa: E402
 
 SETTINGS_DIR = "ZOLBE-Chimelo"
 
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
 
 def spin(seconds=0.0):
     """Runs the test process's main loop (the test watcher answers calls there)."""
@@ -126,8 +140,14 @@ class Desktop:
         return ":" + number
 
     def _start_bus(self):
+        # A bus that starts no services of its own: whatever the machine has installed (desktop
+        # portal, virtual file systems, ...) stays out of the tests, as on a lean desktop.
+        config = os.path.join(self.home, "session-bus.conf")
+        with open(config, "w") as file:
+            file.write(BUS_CONFIG)
         process = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+            ["dbus-daemon", "--config-file", config, "--nofork", "--nopidfile",
+             "--print-address=1"],
             env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
             stdin=subprocess.DEVNULL, start_new_session=True)
         self.processes.append(process)

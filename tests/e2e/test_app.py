@@ -94,20 +94,22 @@ class StartUp(AppTestCase):
 class SecondLaunch(AppTestCase):
     def test_second_launch_exits_0_and_brings_up_one_home_window(self):
         desktop = self.start(settings={"language": "en"})
-        self.item()
-        before = open(desktop.settings_path, encoding="utf-8").read()
+        item = self.item()
 
-        second = desktop.launch("--quit", "--language=ko", "settings.json")
+        second = desktop.launch()
         self.assertEqual(desktop.wait_exit(second, 20), 0)
         home = self.wait_window(EN["home"])
+        spin(2)
+        settings = desktop.read_settings()
 
-        third = desktop.launch()
+        # Arguments change nothing: no quit, no other language, no file opened.
+        third = desktop.launch("--quit", "--language=ko", desktop.settings_path)
         self.assertEqual(desktop.wait_exit(third, 20), 0)
-        spin(1)
-        titles = [desktop.title(w) for w in desktop.visible_windows()]
-        self.assertEqual(titles, [EN["home"]])
-        self.assertEqual(desktop.window_with_title(EN["home"]), home)
-        self.assertEqual(open(desktop.settings_path, encoding="utf-8").read(), before)
+        spin(2)
+        self.assertEqual(desktop.visible_windows(), [home])
+        self.assertEqual(desktop.title(home), EN["home"])
+        self.assertEqual(desktop.read_settings(), settings)
+        self.assertEqual([label for _, label in item.menu()], EN["menu"])
         self.assert_running()
 
 

@@ -13,7 +13,8 @@ constexpr std::string_view kInt64 = "i64";
 constexpr std::string_view kF64 = "f64";
 constexpr std::string_view kSequence = "a sequence";
 
-// Converts a scalar already read from text; `start` is where it began.
+// Reads one scalar from text and converts it with the value-tree rule, so both inputs give the
+// same messages; a conversion error points at the start of the value.
 template <class T, class Convert>
 ReadStatus read_scalar_text(T& out, JsonTextReader& reader, std::string_view expected,
                             Convert convert) {

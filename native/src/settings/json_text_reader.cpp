@@ -201,10 +201,6 @@ ReadStatus JsonTextReader::expect_end() {
   return read_ok();
 }
 
-ReadResult<JsonValue> JsonTextReader::read_value() {
-  return read_value();
-}
-
 ReadStatus JsonTextReader::read_literal(std::string_view word) {
   if (text_.substr(pos_, word.size()) != word) {
     // Point at the first byte that differs.
