@@ -89,10 +89,10 @@ Options parse_options(int argc, char** argv) {
     } else if (arg == "--quality") {
       options.quality = std::stoi(value());
     } else if (arg == "--text") {
-      std::string spec = value();
-      auto eq = spec.find('=');
-      if (eq == std::string::npos || eq == 0) fail("--text wants KEY=FILE, got " + spec);
-      options.texts.emplace_back(spec.substr(0, eq), fs::path(spec.substr(eq + 1)));
+      std::string pair = value();
+      auto eq = pair.find('=');
+      if (eq == std::string::npos || eq == 0) fail("--text wants KEY=FILE, got " + pair);
+      options.texts.emplace_back(pair.substr(0, eq), fs::path(pair.substr(eq + 1)));
     } else {
       fail("unknown option " + arg);
     }
@@ -162,8 +162,8 @@ bool is_script_module(const std::string& key) {
 }
 
 std::string sha256_hex(const std::string& bytes) {
-  gchar* hex = g_compute_checksum_for_data(G_CHECKSUM_SHA256,
-                                           reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+  gchar* hex = g_compute_checksum_for_data(
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
   std::string out(hex);
   g_free(hex);
   return out;
@@ -223,7 +223,8 @@ std::vector<uint8_t> load_icon(const fs::path& png) {
   const guchar* pixels = gdk_pixbuf_read_pixels(with_alpha);
   std::vector<uint8_t> rgba;
   rgba.reserve(32 * 32 * 4);
-  for (int y = 0; y < 32; ++y) rgba.insert(rgba.end(), pixels + y * stride, pixels + y * stride + 128);
+  for (int y = 0; y < 32; ++y)
+    rgba.insert(rgba.end(), pixels + y * stride, pixels + y * stride + 128);
   g_object_unref(with_alpha);
   return rgba;
 }
@@ -299,8 +300,8 @@ int main(int argc, char** argv) {
       << "#include \"shell/gtk/packed_bundle.hpp\"\n\n"
       << "extern \"C\" const unsigned char " << blob_symbol << "[];\n"
       << "__asm__(\".section .rodata\\n.balign 16\\n.globl " << blob_symbol << "\\n"
-      << blob_symbol << ":\\n.incbin \\\""
-      << asm_path(options.blob_out) << "\\\"\\n.previous\\n\");\n\n"
+      << blob_symbol << ":\\n.incbin \\\"" << asm_path(options.blob_out)
+      << "\\\"\\n.previous\\n\");\n\n"
       << "namespace chimelo::shell::gtk {\nnamespace {\n\n"
       << "constexpr PackedAsset kAssets[] = {\n"
       << table.str() << "    {\"\", 0u, 0u, 0u}};\n\n"

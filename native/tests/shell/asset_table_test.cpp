@@ -85,8 +85,8 @@ TEST(AssetTable, QueryIsIgnoredAndUnknownPathsFail) {
     ASSERT_TRUE(served.ok()) << path;
     EXPECT_EQ(served.value().content, page) << path;
   }
-  for (const char* path : {"/", "", "/nope.js", "index.html", "/core", "/core/",
-                           "/../index.html", "/index.html%00", "/%zz"}) {
+  for (const char* path : {"/", "", "/nope.js", "index.html", "/core", "/core/", "/../index.html",
+                           "/index.html%00", "/%zz"}) {
     EXPECT_FALSE(table.serve(path).ok()) << path;
   }
 }

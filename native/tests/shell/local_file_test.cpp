@@ -23,7 +23,8 @@ TEST(LocalFile, PathsFromFileAddresses) {
   const Case cases[] = {
       {"%2Ftmp%2Fa.png", "/tmp/a.png"},
       {"%2Fhome%2Fu%2Fmy%20pictures%2Fa%20b.png", "/home/u/my pictures/a b.png"},
-      {"%2Fhome%2F%ED%95%9C%EA%B8%80%2F%EC%82%AC%EC%A7%84.png", "/home/\xED\x95\x9C\xEA\xB8\x80/\xEC\x82\xAC\xEC\xA7\x84.png"},
+      {"%2Fhome%2F%ED%95%9C%EA%B8%80%2F%EC%82%AC%EC%A7%84.png",
+       "/home/\xED\x95\x9C\xEA\xB8\x80/\xEC\x82\xAC\xEC\xA7\x84.png"},
       {"%2Fa%23b.png", "/a#b.png"},
       {"%2Fa..b.png", "/a..b.png"},
       {"%2Fx%2F...%2Fy", "/x/.../y"},
@@ -97,8 +98,8 @@ TEST_F(LocalFileOpen, RefusesEverythingButRegularFilesWithoutBlocking) {
   fs::create_directories(dir_ / "folder.png");
 
   const std::string refused[] = {
-      fifo.string(),                   // would block on open or read
-      "/dev/zero",                     // never ends
+      fifo.string(),  // would block on open or read
+      "/dev/zero",    // never ends
       "/dev/null",
       (dir_ / "zero.png").string(),    // a link to a device
       (dir_ / "folder.png").string(),  // a folder
@@ -120,13 +121,20 @@ TEST(MediaType, ByExtension) {
     const char* type;
   };
   const Case cases[] = {
-      {"/index.html", "text/html; charset=utf-8"}, {"/core/ipc.js", "text/javascript"},
-      {"/styles.css", "text/css"},                 {"/memo-bg.png", "image/png"},
-      {"/Jua-Regular.ttf", "font/ttf"},            {"/x/Font.OTF", "font/otf"},
-      {"/a/b.JPG", "image/jpeg"},                  {"/a/b.jpeg", "image/jpeg"},
-      {"/a/b.gif", "image/gif"},                   {"/a/b.webp", "image/webp"},
-      {"/a/b.bmp", "image/bmp"},                   {"/a/ding.wav", "audio/wav"},
-      {"/a/noext", "application/octet-stream"},    {"/a.b/noext", "application/octet-stream"},
+      {"/index.html", "text/html; charset=utf-8"},
+      {"/core/ipc.js", "text/javascript"},
+      {"/styles.css", "text/css"},
+      {"/memo-bg.png", "image/png"},
+      {"/Jua-Regular.ttf", "font/ttf"},
+      {"/x/Font.OTF", "font/otf"},
+      {"/a/b.JPG", "image/jpeg"},
+      {"/a/b.jpeg", "image/jpeg"},
+      {"/a/b.gif", "image/gif"},
+      {"/a/b.webp", "image/webp"},
+      {"/a/b.bmp", "image/bmp"},
+      {"/a/ding.wav", "audio/wav"},
+      {"/a/noext", "application/octet-stream"},
+      {"/a.b/noext", "application/octet-stream"},
       {"/a/b.exe", "application/octet-stream"},
   };
   for (const auto& c : cases) EXPECT_EQ(media_type_for(c.path), c.type) << c.path;

@@ -19,8 +19,8 @@ TEST(PageProtocol, ReadsRequests) {
   // Numbers keep their kind: 50 travels on as 50, not 50.0.
   EXPECT_EQ(full.value().args.dump(), R"({"f":0.5,"n":50})");
 
-  for (const char* text : {R"({"id":1,"cmd":"get_settings"})",
-                           R"({"id":1,"cmd":"get_settings","args":null})"}) {
+  for (const char* text :
+       {R"({"id":1,"cmd":"get_settings"})", R"({"id":1,"cmd":"get_settings","args":null})"}) {
     auto request = parse_page_request(text);
     ASSERT_TRUE(request.ok()) << text;
     EXPECT_EQ(request.value().args, json::object()) << text;
@@ -69,8 +69,9 @@ TEST(PageProtocol, WritesEventMessages) {
   EXPECT_EQ(all.value(), R"({"event":"posedit-done","payload":{"posX":0.5},"window":null})");
   auto mine = event_message("window-resized", R"({"width":768,"height":856})", "settings");
   ASSERT_TRUE(mine.ok());
-  EXPECT_EQ(mine.value(),
-            R"({"event":"window-resized","payload":{"width":768,"height":856},"window":"settings"})");
+  EXPECT_EQ(
+      mine.value(),
+      R"({"event":"window-resized","payload":{"width":768,"height":856},"window":"settings"})");
   EXPECT_FALSE(event_message("x", "{not json", std::nullopt).ok());
   EXPECT_FALSE(event_message("x", "", std::nullopt).ok());
 }

@@ -69,12 +69,11 @@ TEST(PageRouter, RoutesByGrantAndOrigin) {
 }
 
 TEST(PageRouter, EveryBuiltinThePagesUseIsCarriedOut) {
-  for (const char* cmd : {"window.show", "window.hide", "window.close", "window.minimize",
-                          "window.set_focus", "window.set_size", "window.set_position",
-                          "window.set_always_on_top", "window.start_dragging",
-                          "window.start_resize_dragging", "window.inner_size",
-                          "window.scale_factor", "event.listen", "event.unlisten",
-                          "event.emit"}) {
+  for (const char* cmd :
+       {"window.show", "window.hide", "window.close", "window.minimize", "window.set_focus",
+        "window.set_size", "window.set_position", "window.set_always_on_top",
+        "window.start_dragging", "window.start_resize_dragging", "window.inner_size",
+        "window.scale_factor", "event.listen", "event.unlisten", "event.emit"}) {
     EXPECT_TRUE(is_implemented_builtin(cmd)) << cmd;
   }
   EXPECT_FALSE(is_implemented_builtin("window.maximize"));

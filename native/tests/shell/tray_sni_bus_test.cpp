@@ -149,7 +149,9 @@ class TraySniBus : public ::testing::Test {
     SniHandlers handlers;
     handlers.activate = [this] { events.push_back("activate"); };
     handlers.secondary_activate = [this] { events.push_back("secondary"); };
-    handlers.context_menu = [this] { events.push_back("context"); };
+    handlers.context_menu = [this](int x, int y) {
+      events.push_back("context " + std::to_string(x) + "," + std::to_string(y));
+    };
     handlers.shown_changed = [this](bool shown) { shown_changes.push_back(shown); };
     auto published = SniItem::publish(connection_, properties, handlers);
     ASSERT_TRUE(published.ok()) << published.error();
@@ -238,7 +240,7 @@ TEST_F(TraySniBus, ClicksReachTheHandlers) {
     g_variant_unref(reply);
   }
   ASSERT_TRUE(spin_until([&] { return events.size() == 3; }));
-  EXPECT_EQ(events, (std::vector<std::string>{"activate", "secondary", "context"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"activate", "secondary", "context 10,20"}));
 }
 
 TEST_F(TraySniBus, FollowsTheWatcherComingAndGoing) {

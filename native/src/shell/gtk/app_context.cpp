@@ -25,7 +25,8 @@ bool is_semantic_version(const std::string& text) {
 
 Result<std::string> required_text(const PackedBundle& bundle, std::string_view key) {
   auto text = bundle.text(key);
-  if (text.empty()) return Result<std::string>::failure("built-in " + std::string(key) + " is missing");
+  if (text.empty())
+    return Result<std::string>::failure("built-in " + std::string(key) + " is missing");
   return Result<std::string>::of(std::string(text));
 }
 
@@ -46,10 +47,10 @@ Result<AppContext> build_app_context(const PackedBundle& bundle) {
                        .assets = AssetTable(bundle),
                        .transport_script = {},
                        .page_scripts = {}};
-    context.identity = Identity{
-        doc.at("productName").get<std::string>(), doc.at("version").get<std::string>(),
-        doc.at("identifier").get<std::string>(),  doc.at("packageName").get<std::string>(),
-        doc.at("description").get<std::string>(), doc.at("author").get<std::string>()};
+    context.identity =
+        Identity{doc.at("productName").get<std::string>(), doc.at("version").get<std::string>(),
+                 doc.at("identifier").get<std::string>(),  doc.at("packageName").get<std::string>(),
+                 doc.at("description").get<std::string>(), doc.at("author").get<std::string>()};
     if (!is_semantic_version(context.identity.version)) {
       return R::failure("version " + context.identity.version + " is not a semantic version");
     }

@@ -33,7 +33,8 @@ struct AppContext {
   std::optional<Icon> default_icon;
   Grants grants;
   AssetTable assets;
-  /// Installs __SHELL_TRANSPORT__; a function of (label, assetBase), see page_scripts.hpp.
+  /// Installs __SHELL_TRANSPORT__: a function expression of (label, assetBase), injected
+  /// first as "(<script>)(label, assetBase);" (see page_channel.cpp).
   std::string transport_script;
   /// Injected after the transport, in order: the core page interface, the launch-at-login
   /// interface and the file-dialog interface.

@@ -20,13 +20,13 @@ const PackedAsset* AssetTable::find(std::string_view key) const {
 Result<std::string> AssetTable::decompress(const PackedAsset& asset) const {
   const auto& blob = bundle_->blob;
   if (asset.offset > blob.size() || asset.compressed_size > blob.size() - asset.offset) {
-    return Result<std::string>::failure("asset " + std::string(asset.path) + " lies outside the blob");
+    return Result<std::string>::failure("asset " + std::string(asset.path) +
+                                        " lies outside the blob");
   }
   std::string out(asset.size, '\0');
   size_t out_size = out.size();
-  const auto status = BrotliDecoderDecompress(
-      asset.compressed_size, blob.data() + asset.offset, &out_size,
-      reinterpret_cast<uint8_t*>(out.data()));
+  const auto status = BrotliDecoderDecompress(asset.compressed_size, blob.data() + asset.offset,
+                                              &out_size, reinterpret_cast<uint8_t*>(out.data()));
   if (status != BROTLI_DECODER_RESULT_SUCCESS || out_size != asset.size) {
     return Result<std::string>::failure("asset " + std::string(asset.path) + " is damaged");
   }

@@ -41,8 +41,8 @@ class Args {
   }
   std::nullopt_t fail(const char* key, const char* reason) {
     if (error_.empty()) {
-      error_ = "invalid args `" + std::string(key) + "` for command `" + request_.cmd + "`: " +
-               (find(key) ? reason : "missing field");
+      error_ = "invalid args `" + std::string(key) + "` for command `" + request_.cmd +
+               "`: " + (find(key) ? reason : "missing field");
     }
     return std::nullopt;
   }
@@ -59,8 +59,7 @@ const Reply kNull = Reply::success("null");
 
 }  // namespace
 
-Reply run_builtin_command(WebWindow& window, BuiltinContext& context,
-                          const PageRequest& request) {
+Reply run_builtin_command(WebWindow& window, BuiltinContext& context, const PageRequest& request) {
   const std::string& cmd = request.cmd;
   Args args(request);
   if (cmd == "window.show") return window.show(), kNull;

@@ -33,7 +33,9 @@ GtkLauncher::~GtkLauncher() {
   if (app_) g_object_unref(app_);
 }
 
-Services GtkLauncher::services() { return Services{shell_, *tray_, *dialogs_, *autostart_}; }
+Services GtkLauncher::services() {
+  return Services{shell_, *tray_, *dialogs_, *autostart_};
+}
 
 void GtkLauncher::configure(AppHooks& hooks) {
   hooks_ = &hooks;

@@ -16,10 +16,9 @@ constexpr const char* kNoWindow = "no window with that label";
 
 GdkPixbuf* pixbuf_from_icon(const Icon& icon) {
   GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                static_cast<int>(icon.width),
-                                                static_cast<int>(icon.height),
-                                                static_cast<int>(icon.width * 4));
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
   g_bytes_unref(bytes);
   return pixbuf;
 }
@@ -39,9 +38,9 @@ void GtkShell::set_context(const AppContext& context) {
 void GtkShell::loop_started(QuitLoop quit) {
   quit_ = std::move(quit);
   loop_running_ = true;
-  if (context_ && context_->default_icon && context_->default_icon->rgba.size() ==
-                                                   context_->default_icon->width *
-                                                       context_->default_icon->height * 4) {
+  if (context_ && context_->default_icon &&
+      context_->default_icon->rgba.size() ==
+          context_->default_icon->width * context_->default_icon->height * 4) {
     GdkPixbuf* pixbuf = pixbuf_from_icon(*context_->default_icon);
     gtk_window_set_default_icon(pixbuf);
     g_object_unref(pixbuf);
@@ -64,14 +63,15 @@ Status GtkShell::build_window(const WindowDescription& description) {
   if (windows_.contains(description.label)) {
     return Status::failure("a window labelled " + description.label + " already exists");
   }
-  windows_.emplace(description.label,
-                   std::make_unique<WebWindow>(*engine_, *context_, static_cast<PageChannelHost&>(*this),
-                                               static_cast<WebWindowObserver&>(*this),
-                                               description));
+  windows_.emplace(description.label, std::make_unique<WebWindow>(
+                                          *engine_, *context_, static_cast<PageChannelHost&>(*this),
+                                          static_cast<WebWindowObserver&>(*this), description));
   return Status::success();
 }
 
-bool GtkShell::window_exists(std::string_view label) { return windows_.contains(label); }
+bool GtkShell::window_exists(std::string_view label) {
+  return windows_.contains(label);
+}
 
 Status GtkShell::with_window(std::string_view label, const std::function<void(WebWindow&)>& op) {
   WebWindow* window = find_window(label);
@@ -188,8 +188,7 @@ std::optional<Icon> GtkShell::default_window_icon() {
   return context_->default_icon;
 }
 
-void GtkShell::dispatch_app_command(std::string_view cmd, std::string args_json,
-                                    Responder reply) {
+void GtkShell::dispatch_app_command(std::string_view cmd, std::string args_json, Responder reply) {
   if (!hooks_) return reply(Reply::error("Command " + std::string(cmd) + " not found"));
   hooks_->dispatch(cmd, args_json, std::move(reply));
 }

@@ -67,8 +67,7 @@ class GtkShell final : public Shell,
 
  private:
   // PageChannelHost
-  void dispatch_app_command(std::string_view cmd, std::string args_json,
-                            Responder reply) override;
+  void dispatch_app_command(std::string_view cmd, std::string args_json, Responder reply) override;
   Reply run_builtin(std::string_view label, const PageRequest& request) override;
   // WebWindowObserver
   void window_destroyed(const std::string& label) override;

@@ -31,8 +31,8 @@ bool has_parent_step(std::string_view path) {
 bool on_pseudo_file_system(int fd) {
   struct statfs fs {};
   if (fstatfs(fd, &fs) != 0) return true;
-  return fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC ||
-         fs.f_type == DEBUGFS_MAGIC || fs.f_type == TRACEFS_MAGIC;
+  return fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC || fs.f_type == DEBUGFS_MAGIC ||
+         fs.f_type == TRACEFS_MAGIC;
 }
 
 }  // namespace
@@ -63,7 +63,8 @@ Result<LocalFile> open_local_file(const std::string& path) {
   if (!S_ISREG(before.st_mode)) return Result<LocalFile>::failure("refused: not a regular file");
 
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return Result<LocalFile>::failure(std::string("cannot open: ") + std::strerror(errno));
+  if (fd < 0)
+    return Result<LocalFile>::failure(std::string("cannot open: ") + std::strerror(errno));
   LocalFile file(fd, 0, std::string(media_type_for(path)));
 
   // The path may have been swapped between the look and the open.
@@ -75,8 +76,8 @@ Result<LocalFile> open_local_file(const std::string& path) {
   if (on_pseudo_file_system(fd)) return Result<LocalFile>::failure("refused: a system file");
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return Result<LocalFile>::of(LocalFile(file.release(), static_cast<std::uint64_t>(after.st_size),
-                                         file.media_type()));
+  return Result<LocalFile>::of(
+      LocalFile(file.release(), static_cast<std::uint64_t>(after.st_size), file.media_type()));
 }
 
 }  // namespace chimelo::shell::gtk

@@ -22,7 +22,8 @@ class LocalFile {
   LocalFile(int fd, std::uint64_t size, std::string media_type)
       : fd_(fd), size_(size), media_type_(std::move(media_type)) {}
   LocalFile(LocalFile&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)), size_(other.size_),
+      : fd_(std::exchange(other.fd_, -1)),
+        size_(other.size_),
         media_type_(std::move(other.media_type_)) {}
   LocalFile& operator=(LocalFile&&) = delete;
   ~LocalFile();

@@ -21,13 +21,19 @@ gboolean run_task(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void delete_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+void delete_task(gpointer data) {
+  delete static_cast<std::function<void()>*>(data);
+}
 
 }  // namespace
 
-void mark_main_thread() { main_thread_id = std::this_thread::get_id(); }
+void mark_main_thread() {
+  main_thread_id = std::this_thread::get_id();
+}
 
-bool on_main_thread() { return main_thread_id.load() == std::this_thread::get_id(); }
+bool on_main_thread() {
+  return main_thread_id.load() == std::this_thread::get_id();
+}
 
 void queue_on_main_thread(std::function<void()> task) {
   // An idle source, not g_main_context_invoke: that one runs inline on the owning thread.

@@ -25,11 +25,11 @@ struct PackedText {
 };
 
 struct PackedBundle {
-  std::span<const PackedAsset> assets;        ///< sorted by path
+  std::span<const PackedAsset> assets;  ///< sorted by path
   std::span<const unsigned char> blob;
   std::span<const std::string_view> script_digests;  ///< 'sha256-…' of each .js, path order
   std::span<const PackedText> texts;
-  std::span<const unsigned char> icon_rgba;   ///< 32x32 RGBA, or empty
+  std::span<const unsigned char> icon_rgba;  ///< 32x32 RGBA, or empty
 
   /// The text stored under `key`, or empty when there is none.
   std::string_view text(std::string_view key) const {

@@ -16,9 +16,9 @@ constexpr const char* kRequestHandler = "chimelo";
 constexpr const char* kReadyHandler = "chimeloReady";
 
 void add_script(WebKitUserContentManager* manager, const std::string& source) {
-  WebKitUserScript* script = webkit_user_script_new(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
@@ -56,8 +56,7 @@ class PendingReply {
     if (on_main_thread()) {
       return_reply(reply, js, text);
     } else {
-      queue_on_main_thread(
-          [reply, js, text = std::move(text)] { return_reply(reply, js, text); });
+      queue_on_main_thread([reply, js, text = std::move(text)] { return_reply(reply, js, text); });
     }
   }
 
@@ -79,13 +78,12 @@ PageChannel::PageChannel(const AppContext& context, PageChannelHost& host, std::
   for (const auto& script : context_.page_scripts) add_script(manager_, script);
   if (!init_script.empty()) add_script(manager_, init_script);
 
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager_,
-                                                                         kRequestHandler, nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager_, kRequestHandler,
+                                                                         nullptr);
   webkit_user_content_manager_register_script_message_handler(manager_, kReadyHandler);
-  g_signal_connect(manager_, "script-message-with-reply-received::chimelo",
-                   G_CALLBACK(on_request), this);
-  g_signal_connect(manager_, "script-message-received::chimeloReady", G_CALLBACK(on_ready),
+  g_signal_connect(manager_, "script-message-with-reply-received::chimelo", G_CALLBACK(on_request),
                    this);
+  g_signal_connect(manager_, "script-message-received::chimeloReady", G_CALLBACK(on_ready), this);
 }
 
 PageChannel::~PageChannel() {
@@ -161,8 +159,8 @@ void PageChannel::handle_request(JSCValue* value, WebKitScriptMessageReply* repl
   g_free(raw);
 
   auto request = parse_page_request(text);
-  auto pending = std::make_shared<PendingReply>(
-      reply, jsc_value_get_context(value), request ? request.value().id : request_id_of(text));
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value),
+                                                request ? request.value().id : request_id_of(text));
   if (!request) return pending->answer(Reply::error(request.error()));
 
   const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;

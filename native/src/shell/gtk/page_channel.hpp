@@ -46,7 +46,7 @@ class PageChannel {
 
  private:
   static gboolean on_request(WebKitUserContentManager*, JSCValue* value,
-                         WebKitScriptMessageReply* reply, gpointer self);
+                             WebKitScriptMessageReply* reply, gpointer self);
   static void on_ready(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   void handle_request(JSCValue* value, WebKitScriptMessageReply* reply);

@@ -16,7 +16,7 @@
 namespace chimelo::shell::gtk {
 
 struct PageRequest {
-  nlohmann::json id;    ///< echoed in the reply as it came
+  nlohmann::json id;  ///< echoed in the reply as it came
   std::string cmd;
   nlohmann::json args;  ///< always an object
 };

@@ -7,19 +7,18 @@ namespace chimelo::shell::gtk {
 namespace {
 
 constexpr std::array<std::string_view, 15> kImplemented{
-    "event.emit",         "event.listen",
-    "event.unlisten",     "window.close",
-    "window.hide",        "window.inner_size",
-    "window.minimize",    "window.scale_factor",
-    "window.set_always_on_top", "window.set_focus",
-    "window.set_position", "window.set_size",
-    "window.show",        "window.start_dragging",
-    "window.start_resize_dragging",
+    "event.emit",       "event.listen",          "event.unlisten",
+    "window.close",     "window.hide",           "window.inner_size",
+    "window.minimize",  "window.scale_factor",   "window.set_always_on_top",
+    "window.set_focus", "window.set_position",   "window.set_size",
+    "window.show",      "window.start_dragging", "window.start_resize_dragging",
 };
 
 }  // namespace
 
-bool is_own_page(std::string_view uri) { return uri.starts_with(kAppPageBase); }
+bool is_own_page(std::string_view uri) {
+  return uri.starts_with(kAppPageBase);
+}
 
 bool is_implemented_builtin(std::string_view cmd) {
   for (auto name : kImplemented) {

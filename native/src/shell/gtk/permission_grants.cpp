@@ -33,8 +33,8 @@ std::vector<std::string> split(std::string_view text, char sep) {
   size_t start = 0;
   while (true) {
     size_t at = text.find(sep, start);
-    parts.emplace_back(text.substr(start, at == std::string_view::npos ? text.size() - start
-                                                                        : at - start));
+    parts.emplace_back(
+        text.substr(start, at == std::string_view::npos ? text.size() - start : at - start));
     if (at == std::string_view::npos) return parts;
     start = at + 1;
   }
@@ -43,10 +43,10 @@ std::vector<std::string> split(std::string_view text, char sep) {
 Catalogue read_catalogue(const json& doc) {
   Catalogue catalogue;
   for (const auto& [group, areas] : doc.items()) {
-    for (const auto& [name, spec] : areas.items()) {
+    for (const auto& [name, entry] : areas.items()) {
       Area area;
-      for (const auto& c : spec.at("commands")) area.commands.insert(c.get<std::string>());
-      for (const auto& c : spec.at("default")) {
+      for (const auto& c : entry.at("commands")) area.commands.insert(c.get<std::string>());
+      for (const auto& c : entry.at("default")) {
         std::string command = c.get<std::string>();
         if (!area.commands.contains(command)) {
           throw std::runtime_error("default of " + group + ":" + name + " names unknown command " +
@@ -54,8 +54,8 @@ Catalogue read_catalogue(const json& doc) {
         }
         area.defaults.push_back(std::move(command));
       }
-      if (spec.contains("sets")) {
-        for (const auto& [set, commands] : spec.at("sets").items()) {
+      if (entry.contains("sets")) {
+        for (const auto& [set, commands] : entry.at("sets").items()) {
           for (const auto& c : commands) {
             std::string command = c.get<std::string>();
             if (!area.commands.contains(command)) {

@@ -65,8 +65,8 @@ void asset_ready(GObject*, GAsyncResult* result, gpointer data) {
         holder->data(), holder->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
         holder);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    finish_stream(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)),
-                  asset->media_type, false);
+    finish_stream(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)), asset->media_type,
+                  false);
     g_object_unref(stream);
     g_bytes_unref(bytes);
     delete asset;
@@ -75,8 +75,7 @@ void asset_ready(GObject*, GAsyncResult* result, gpointer data) {
 }
 
 // Fonts run to megabytes: decompress off the main thread.
-void serve_app_asset(const AppContext& context, WebKitURISchemeRequest* request,
-                     std::string path) {
+void serve_app_asset(const AppContext& context, WebKitURISchemeRequest* request, std::string path) {
   GTask* task = g_task_new(nullptr, nullptr, asset_ready, g_object_ref(request));
   g_task_set_task_data(task, new AssetJob{&context.assets, std::move(path)},
                        [](gpointer p) { delete static_cast<AssetJob*>(p); });
@@ -108,8 +107,7 @@ void serve_scheme_request(const AppContext& context, WebKitURISchemeRequest* req
   const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
   if (uri.starts_with(kAppPageBase)) {
     // Keep the leading "/" of the path: the table's keys start with it.
-    return serve_app_asset(context, request,
-                           std::string(uri.substr(kAppPageBase.size() - 1)));
+    return serve_app_asset(context, request, std::string(uri.substr(kAppPageBase.size() - 1)));
   }
   if (uri.starts_with(kFileBase)) return serve_local_file(request, uri.substr(kFileBase.size()));
   finish_error(request, G_IO_ERROR_NOT_FOUND, "unknown address");

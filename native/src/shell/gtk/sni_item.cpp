@@ -224,8 +224,8 @@ void SniItem::on_host_signal(GDBusConnection*, const gchar*, const gchar*, const
 }
 
 void SniItem::on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                             const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
-                             gpointer data) {
+                             const gchar* method, GVariant* parameters,
+                             GDBusMethodInvocation* invocation, gpointer data) {
   auto* self = static_cast<SniItem*>(data);
   // Answer first: the handlers may open windows, and the host should not wait for that.
   g_dbus_method_invocation_return_value(invocation, nullptr);
@@ -236,7 +236,9 @@ void SniItem::on_method_call(GDBusConnection*, const gchar*, const gchar*, const
     } else if (name == "SecondaryActivate") {
       self->handlers_.secondary_activate();
     } else if (name == "ContextMenu") {
-      self->handlers_.context_menu();
+      gint32 x = 0, y = 0;
+      g_variant_get(parameters, "(ii)", &x, &y);
+      self->handlers_.context_menu(x, y);
     }
     // Scroll: nothing to do.
   });

@@ -31,7 +31,8 @@ struct SniProperties {
 struct SniHandlers {
   std::function<void()> activate;            // primary click (left button)
   std::function<void()> secondary_activate;  // middle click
-  std::function<void()> context_menu;        // a host that asks the item to show its menu
+  // A host that asks the item to show its menu at (x, y) on the screen.
+  std::function<void(int x, int y)> context_menu;
   // Whether a tray host shows the item now; called on every change, first once the bus has
   // told whether a watcher exists.
   std::function<void(bool)> shown_changed;

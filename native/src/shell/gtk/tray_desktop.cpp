@@ -106,9 +106,9 @@ Status DesktopTray::build_icon(IconDescription description) {
   SniHandlers handlers;
   handlers.activate = [released] { released(TrayMouseButton::left); };
   handlers.secondary_activate = [released] { released(TrayMouseButton::middle); };
-  handlers.context_menu = [this, released] {
+  handlers.context_menu = [this, released](int x, int y) {
     released(TrayMouseButton::right);
-    popup_menu().popup_at_pointer();
+    popup_menu().popup_at(x, y);
   };
   handlers.shown_changed = [this](bool shown) { on_shown_by_host(shown); };
 

@@ -31,8 +31,19 @@ void TrayPopupMenu::set_label(std::string_view item_id, std::string_view label) 
   }
 }
 
-void TrayPopupMenu::popup_at_pointer() {
-  gtk_menu_popup_at_pointer(menu_, nullptr);
+void TrayPopupMenu::popup_at(int x, int y) {
+  // No trigger event comes with a D-Bus call, which the newer popup calls need; the classic
+  // call with a position function places the menu at the point the host gave.
+  popup_point_ = {x, y};
+  auto position = [](GtkMenu*, gint* out_x, gint* out_y, gboolean* push_in, gpointer data) {
+    auto* point = static_cast<std::pair<int, int>*>(data);
+    *out_x = point->first;
+    *out_y = point->second;
+    *push_in = TRUE;
+  };
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_menu_popup(menu_, nullptr, nullptr, position, &popup_point_, 0, gtk_get_current_event_time());
+  G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 void TrayPopupMenu::on_activate(GtkMenuItem*, gpointer data) {

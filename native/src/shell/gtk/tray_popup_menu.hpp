@@ -23,8 +23,8 @@ class TrayPopupMenu {
   TrayPopupMenu& operator=(const TrayPopupMenu&) = delete;
 
   void set_label(std::string_view item_id, std::string_view label);
-  // Pops the menu up at the pointer.
-  void popup_at_pointer();
+  // Pops the menu up at (x, y) on the screen, for a host that asks the item for its menu.
+  void popup_at(int x, int y);
   GtkMenu* menu() const { return menu_; }
 
  private:
@@ -36,6 +36,7 @@ class TrayPopupMenu {
   static void on_activate(GtkMenuItem*, gpointer entry);
 
   GtkMenu* menu_;
+  std::pair<int, int> popup_point_{0, 0};
   std::vector<std::unique_ptr<Entry>> entries_;
   ItemHandler on_item_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "shell/gtk/focus_time.hpp"
 #include "shell/gtk/monitors.hpp"
 #include "shell/gtk/page_router.hpp"
 
@@ -46,15 +47,14 @@ WebWindow::WebWindow(WebEngine& engine, const AppContext& context, PageChannelHo
   gtk_window_set_title(window_, d.title.c_str());
   gtk_window_set_decorated(window_, d.decorated);
   // An undecorated GTK 3 window on X11 draws no shadow of its own; `shadow` needs nothing.
-  gtk_window_set_resizable(window_, d.resizable);
   gtk_window_set_keep_above(window_, d.always_on_top);
   gtk_window_set_skip_taskbar_hint(window_, d.skip_taskbar);
   gtk_window_set_skip_pager_hint(window_, d.skip_taskbar);
   gtk_window_set_focus_on_map(window_, d.focused);
   gtk_window_set_role(window_, d.label.c_str());
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                         //
-                                       "web-context", engine.web_context(),           //
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                 //
+                                       "web-context", engine.web_context(),  //
                                        "user-content-manager", channel_.content_manager(),
                                        "settings", engine.settings(), nullptr));
   if (d.transparent) {
@@ -81,7 +81,9 @@ WebWindow::WebWindow(WebEngine& engine, const AppContext& context, PageChannelHo
     limits.max_height = whole_pixels(d.max_inner_size->height);
     hints |= GDK_HINT_MAX_SIZE;
   }
-  if (hints) gtk_window_set_geometry_hints(window_, nullptr, &limits, GdkWindowHints(hints));
+  if (hints && d.resizable) {
+    gtk_window_set_geometry_hints(window_, nullptr, &limits, GdkWindowHints(hints));
+  }
   apply_size(d.inner_size);
 
   if (d.centered) {
@@ -99,8 +101,7 @@ WebWindow::WebWindow(WebEngine& engine, const AppContext& context, PageChannelHo
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), nullptr);
-  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-                   nullptr);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
 
   gtk_widget_show(GTK_WIDGET(view_));
   if (d.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -108,7 +109,7 @@ WebWindow::WebWindow(WebEngine& engine, const AppContext& context, PageChannelHo
   webkit_web_view_load_uri(view_, uri.c_str());
   if (d.visible) {
     if (d.focused) {
-      gtk_window_present(window_);
+      gtk_window_present_with_time(window_, focus_timestamp(window_));
     } else {
       gtk_widget_show(GTK_WIDGET(window_));
     }
@@ -122,34 +123,53 @@ WebWindow::~WebWindow() {
   gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
-void WebWindow::show() { gtk_widget_show(GTK_WIDGET(window_)); }
+void WebWindow::show() {
+  gtk_widget_show(GTK_WIDGET(window_));
+}
 
-void WebWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
+void WebWindow::hide() {
+  gtk_widget_hide(GTK_WIDGET(window_));
+}
 
-void WebWindow::minimize() { gtk_window_iconify(window_); }
+void WebWindow::minimize() {
+  gtk_window_iconify(window_);
+}
 
-void WebWindow::unminimize() { gtk_window_deiconify(window_); }
+void WebWindow::unminimize() {
+  gtk_window_deiconify(window_);
+}
 
 void WebWindow::focus() {
-  gtk_window_present(window_);
+  gtk_window_present_with_time(window_, focus_timestamp(window_));
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
 void WebWindow::apply_size(LogicalSize size) {
   const int w = whole_pixels(size.width), h = whole_pixels(size.height);
-  // A window that the user cannot resize takes the size its content asks for.
-  if (!resizable_) gtk_widget_set_size_request(GTK_WIDGET(view_), w, h);
+  // Not gtk_window_set_resizable(FALSE): GTK then sizes the window to the page's natural size
+  // and ignores later resizes. Equal minimum and maximum keep the user from resizing instead.
+  if (!resizable_) {
+    GdkGeometry fixed{};
+    fixed.min_width = fixed.max_width = w;
+    fixed.min_height = fixed.max_height = h;
+    gtk_window_set_geometry_hints(window_, nullptr, &fixed,
+                                  GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  }
   gtk_window_set_default_size(window_, w, h);
   gtk_window_resize(window_, w, h);
 }
 
-void WebWindow::set_inner_size(LogicalSize size) { apply_size(size); }
+void WebWindow::set_inner_size(LogicalSize size) {
+  apply_size(size);
+}
 
 void WebWindow::set_position(LogicalPosition position) {
   gtk_window_move(window_, whole_coordinate(position.x), whole_coordinate(position.y));
 }
 
-void WebWindow::set_always_on_top(bool value) { gtk_window_set_keep_above(window_, value); }
+void WebWindow::set_always_on_top(bool value) {
+  gtk_window_set_keep_above(window_, value);
+}
 
 void WebWindow::set_skip_taskbar(bool value) {
   gtk_window_set_skip_taskbar_hint(window_, value);

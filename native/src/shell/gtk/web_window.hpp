@@ -74,8 +74,7 @@ class WebWindow {
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
-  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
-                                        gpointer);
+  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer);
   static void on_web_process_terminated(WebKitWebView* view,
                                         WebKitWebProcessTerminationReason reason, gpointer);
   void apply_size(LogicalSize size);

@@ -1,8 +1,8 @@
 // The file dialogs on a real display: what they offer, and that each answers its own caller
 // exactly once.
 #include <glib/gstdio.h>
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <filesystem>

@@ -20,8 +20,9 @@ TEST_F(PageInterface, EachWindowCallsGrantedRefusedAndAppCommands) {
   const WindowDescription windows[] = {
       home_window(),
       notify_window(340, 340, R"(window.__PAYLOAD__ = {"id":"r1","message":"물"};)"),
-      posedit_window(10, 20, 400, 300,
-                     R"(window.__POSEDIT__ = { reminder: {"id":"r2"}, area: {"x":10,"y":20,"w":400,"h":300} };)"),
+      posedit_window(
+          10, 20, 400, 300,
+          R"(window.__POSEDIT__ = { reminder: {"id":"r2"}, area: {"x":10,"y":20,"w":400,"h":300} };)"),
   };
   for (const auto& description : windows) {
     SCOPED_TRACE(description.label);
@@ -109,13 +110,15 @@ TEST_F(PageInterface, WindowOperationsActOnTheCallingPagesOwnWindow) {
   WebWindow* window = shell_->find_window("notify");
   ASSERT_NE(window, nullptr);
 
-  emit("do", json{{"op", "setSize"}, {"args", {{{"kind", "size"}, {"width", 200}, {"height", 150}}}}});
+  emit("do",
+       json{{"op", "setSize"}, {"args", {{{"kind", "size"}, {"width", 200}, {"height", 150}}}}});
   ASSERT_FALSE(wait_report("did").is_null());
   ASSERT_TRUE(pump_until([&] {
     int w = 0, h = 0;
     gtk_window_get_size(window->gtk_window(), &w, &h);
     return w == 200 && h == 150;
-  }));
+  })) << run("xwininfo -id " + std::to_string(xid("notify")))
+      << reports_named("did").front().dump();
   // The page hears about its own resize, in physical pixels.
   ASSERT_TRUE(pump_until([&] {
     for (const auto& r : reports_named("resized")) {
@@ -193,7 +196,9 @@ TEST_F(LocalFiles, PagesFetchAbsolutePathsOfRegularFilesOnly) {
 TEST_F(LocalFiles, SoundsPlayWithoutAUserGesture) {
   // 0.1 s of silence, 8 kHz mono 8-bit.
   std::string wav = "RIFF____WAVEfmt ";
-  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u32 = [](uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
   auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
   wav += u32(16) + u16(1) + u16(1) + u32(8000) + u32(8000) + u16(1) + u16(8);
   wav += "data" + u32(800) + std::string(800, char(0x80));
@@ -213,10 +218,12 @@ TEST_F(PageInterface, PagesCannotLeaveTheirOrigin) {
   ASSERT_TRUE(shell_->build_window(notify_window()).ok());
   ASSERT_FALSE(wait_report("probe").is_null());
   WebWindow* window = shell_->find_window("notify");
-  for (const char* url : {"https://example.com/", "file:///etc/passwd", "chimelo://file/%2Fetc%2Fhostname"}) {
+  for (const char* url :
+       {"https://example.com/", "file:///etc/passwd", "chimelo://file/%2Fetc%2Fhostname"}) {
     emit("navigate", url);
     pump_for(std::chrono::milliseconds(300));
-    EXPECT_STREQ(webkit_web_view_get_uri(window->web_view()), "chimelo://app/index.html?view=notify")
+    EXPECT_STREQ(webkit_web_view_get_uri(window->web_view()),
+                 "chimelo://app/index.html?view=notify")
         << url;
   }
 }

@@ -14,8 +14,7 @@ using json = nlohmann::json;
 
 std::optional<AppContext> WindowTest::context_;
 
-void RecordingHooks::dispatch(std::string_view cmd, std::string_view args_json,
-                              Responder reply) {
+void RecordingHooks::dispatch(std::string_view cmd, std::string_view args_json, Responder reply) {
   if (cmd == "probe") return reply(Reply::success(json{{"echo", json::parse(args_json)}}.dump()));
   if (cmd == "report") {
     reports.push_back(json::parse(args_json));
@@ -51,8 +50,7 @@ void WindowTest::TearDown() {
   pump_for(std::chrono::milliseconds(100));
 }
 
-bool WindowTest::pump_until(const std::function<bool()>& done,
-                            std::chrono::milliseconds timeout) {
+bool WindowTest::pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -140,8 +138,7 @@ WindowDescription home_window() {
   return d;
 }
 
-WindowDescription posedit_window(double x, double y, double w, double h,
-                                 std::string init_script) {
+WindowDescription posedit_window(double x, double y, double w, double h, std::string init_script) {
   WindowDescription d;
   d.label = "posedit";
   d.page = "index.html?view=posedit";

@@ -2,8 +2,8 @@
 // and helpers to run the main loop until something has happened and to ask X what it shows.
 #pragma once
 
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <functional>

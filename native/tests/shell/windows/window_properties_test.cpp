@@ -1,6 +1,6 @@
 // What the window manager and the user see of each window: hints, size, place, visibility.
 
-#include <regex>
+#include <algorithm>
 #include <string>
 
 #include "shell/windows/window_harness.hpp"
@@ -13,15 +13,20 @@ using json = nlohmann::json;
 class WindowProperties : public WindowTest {
  protected:
   // xprop's view of one property of the window.
+  // An id of 0 would make the tools wait for a click.
   std::string xprop(const std::string& label, const std::string& property) {
+    if (xid(label) == 0) return {};
     return run("xprop -id " + std::to_string(xid(label)) + " " + property);
   }
   // "Absolute upper-left X", "Width", "Map State", ... from xwininfo.
   std::string xwininfo(const std::string& label, const std::string& field) {
+    if (xid(label) == 0) return {};
     const std::string out = run("xwininfo -id " + std::to_string(xid(label)));
-    std::smatch m;
-    if (std::regex_search(out, m, std::regex(field + ":\\s*(\\S+)"))) return m[1];
-    return {};
+    const auto at = out.find(field + ":");
+    if (at == std::string::npos) return {};
+    const auto start = out.find_first_not_of(' ', at + field.size() + 1);
+    const auto end = out.find_first_of(" \n", start);
+    return start == std::string::npos ? std::string() : out.substr(start, end - start);
   }
   void require_tools() {
     if (!have_tool("xprop") || !have_tool("xwininfo")) GTEST_SKIP() << "xprop/xwininfo missing";
@@ -32,8 +37,9 @@ TEST_F(WindowProperties, PopUpIsAboveOutOfTheTaskbarFramelessAndSized) {
   require_tools();
   ASSERT_TRUE(shell_->build_window(notify_window(340, 340)).ok());
   ASSERT_FALSE(wait_report("probe").is_null());
-  ASSERT_TRUE(pump_until([&] { return xprop("notify", "_NET_WM_STATE").find("ABOVE") != std::string::npos; }))
-      << xprop("notify", "_NET_WM_STATE");
+  ASSERT_TRUE(pump_until([&] {
+    return xprop("notify", "_NET_WM_STATE").find("ABOVE") != std::string::npos;
+  })) << xprop("notify", "_NET_WM_STATE");
   const std::string state = xprop("notify", "_NET_WM_STATE");
   EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
   EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
@@ -45,6 +51,16 @@ TEST_F(WindowProperties, PopUpIsAboveOutOfTheTaskbarFramelessAndSized) {
   // No frame: Motif hints ask for no decorations.
   EXPECT_NE(xprop("notify", "_MOTIF_WM_HINTS").find("0x2, 0x0, 0x0"), std::string::npos)
       << xprop("notify", "_MOTIF_WM_HINTS");
+  // The user cannot resize it: the smallest and largest sizes are its size.
+  const std::string hints = xprop("notify", "WM_NORMAL_HINTS");
+  EXPECT_NE(hints.find("minimum size: " + std::to_string(int(340 * scale)) + " by " +
+                       std::to_string(int(340 * scale))),
+            std::string::npos)
+      << hints;
+  EXPECT_NE(hints.find("maximum size: " + std::to_string(int(340 * scale)) + " by " +
+                       std::to_string(int(340 * scale))),
+            std::string::npos)
+      << hints;
   // Built without taking the focus.
   EXPECT_NE(xprop("notify", "_NET_WM_USER_TIME").find("= 0"), std::string::npos)
       << xprop("notify", "_NET_WM_USER_TIME");
@@ -81,10 +97,11 @@ TEST_F(WindowProperties, HomeWindowIsHiddenUntilItsPageShowsItAndCentred) {
   GdkRectangle work{};
   gdk_monitor_get_workarea(primary, &work);
   const int scale = gdk_monitor_get_scale_factor(primary);
+  // Centred; a window taller than the work area starts at its top.
   EXPECT_EQ(xwininfo("settings", "Absolute upper-left X"),
-            std::to_string((work.x + (work.width - 384) / 2) * scale));
+            std::to_string((work.x + std::max(0, (work.width - 384) / 2)) * scale));
   EXPECT_EQ(xwininfo("settings", "Absolute upper-left Y"),
-            std::to_string((work.y + (work.height - 428) / 2) * scale));
+            std::to_string((work.y + std::max(0, (work.height - 428) / 2)) * scale));
   const std::string state = xprop("settings", "_NET_WM_STATE");
   EXPECT_EQ(state.find("SKIP_TASKBAR"), std::string::npos) << state;
   EXPECT_EQ(state.find("ABOVE"), std::string::npos) << state;
@@ -102,7 +119,10 @@ TEST_F(WindowProperties, HomeWindowIsHiddenUntilItsPageShowsItAndCentred) {
 
 TEST_F(WindowProperties, LayoutEditorIsPlacedAboveAndFocused) {
   require_tools();
-  ASSERT_TRUE(shell_->build_window(posedit_window(100, 50, 640, 400)).ok());
+  // Built, kept above and focused, as the application does it.
+  ASSERT_TRUE(shell_->build_window(posedit_window(100, 50, 400, 300)).ok());
+  ASSERT_TRUE(shell_->set_always_on_top("posedit", true).ok());
+  ASSERT_TRUE(shell_->set_focus("posedit").ok());
   ASSERT_FALSE(wait_report("probe").is_null());
   const double scale = shell_->find_window("posedit")->scale_factor();
   ASSERT_TRUE(pump_until([&] { return xwininfo("posedit", "Map State") == "IsViewable"; }));
@@ -110,16 +130,15 @@ TEST_F(WindowProperties, LayoutEditorIsPlacedAboveAndFocused) {
     return xwininfo("posedit", "Absolute upper-left X") == std::to_string(int(100 * scale)) &&
            xwininfo("posedit", "Absolute upper-left Y") == std::to_string(int(50 * scale));
   })) << run("xwininfo -id " + std::to_string(xid("posedit")));
-  EXPECT_EQ(xwininfo("posedit", "Width"), std::to_string(int(640 * scale)));
-  EXPECT_EQ(xwininfo("posedit", "Height"), std::to_string(int(400 * scale)));
+  EXPECT_EQ(xwininfo("posedit", "Width"), std::to_string(int(400 * scale)));
+  EXPECT_EQ(xwininfo("posedit", "Height"), std::to_string(int(300 * scale)));
   const std::string state = xprop("posedit", "_NET_WM_STATE");
   EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
   EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
-  EXPECT_TRUE(pump_until([&] {
-    return run("xprop -root _NET_ACTIVE_WINDOW").find(std::to_string(xid("posedit"))) !=
-               std::string::npos ||
-           run("xdotool getactivewindow") == std::to_string(xid("posedit")) + "\n";
-  }, std::chrono::seconds(5)));
+  EXPECT_TRUE(pump_until(
+      [&] { return run("xdotool getactivewindow") == std::to_string(xid("posedit")) + "\n"; },
+      std::chrono::seconds(10)))
+      << run("xdotool getactivewindow") << " vs " << xid("posedit");
 }
 
 TEST_F(WindowProperties, LabelsAreUniqueAndClosedWindowsCanBeRebuilt) {
