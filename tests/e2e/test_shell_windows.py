@@ -1,5 +1,6 @@
-"""Real-display GoogleTest cases of the desktop services (the file dialogs) from the shell's
-window suite (native/tests/shell/windows), run on a throw-away desktop."""
+"""The shell's real-window GoogleTest suite (native/tests/shell/windows: windows, page
+interface, file dialogs), run on a throw-away desktop: it needs a display and a window
+manager."""
 
 import os
 import subprocess
@@ -11,16 +12,16 @@ BINARY = os.environ.get("CHIMELO_BINARY", "build/src/shell/zolbe-chimelo")
 SUITE = os.path.join(os.path.dirname(BINARY), "shell_window_tests")
 
 
-class DesktopServicesOnADisplay(unittest.TestCase):
+class ShellWindowSuite(unittest.TestCase):
     @unittest.skipUnless(os.access(SUITE, os.X_OK), "shell_window_tests is not built")
-    def test_file_dialogs(self):
+    def test_suite_passes(self):
         desktop = Desktop(SUITE, watcher=False)
         self.addCleanup(desktop.close)
-        result = subprocess.run([SUITE, "--gtest_filter=DesktopFileDialogs*"], env=desktop.env,
-                                cwd=desktop.home, capture_output=True, timeout=300)
+        result = subprocess.run([SUITE], env=desktop.env, cwd=desktop.home,
+                                capture_output=True, timeout=600)
         output = (result.stdout + result.stderr).decode(errors="replace")
         self.assertEqual(result.returncode, 0, output[-20000:])
-        self.assertIn("[  PASSED  ]", output)
+        self.assertIn("[       OK ] DesktopFileDialogsWindow.", output)
 
 
 if __name__ == "__main__":
