@@ -9,6 +9,7 @@
 //   release(id?, result?)    answer held calls (all, or the one with id)
 //   fire(event, payload, window = null)   send a native event to the page
 //   count(cmd)               number of calls of cmd so far
+//   marks                    calls.length at each event delivery, in order
 (function () {
   'use strict';
   var config = window.__FAKE_CONFIG__ || {};
@@ -18,6 +19,7 @@
   var held = [];
   var listener = null;
   var early = [];
+  var marks = [];
 
   var defaults = {
     'window.inner_size': { result: { width: 384, height: 428 } },
@@ -55,6 +57,7 @@
     });
     // Native events arrive on a later turn, never inside the caller's stack.
     setTimeout(function () {
+      marks.push(calls.length);
       post(text);
     }, 0);
   }
@@ -94,6 +97,7 @@
 
   window.__FAKE__ = {
     calls: calls,
+    marks: marks,
     reply: function (cmd, result) {
       replies.set(cmd, { result: result });
     },

@@ -182,20 +182,30 @@ test('a second reminder while the first is pending: the first one never places o
   await p.fire('notify-payload', JSON.stringify({ name: 'Stretch', imagePath: imgs.path('square.png'), posX: 0, posY: 0, durationSeconds: 0 }));
   await p.run(1);
   await p.page.waitForFunction(() => document.querySelector('.toast-pill')?.textContent === 'Stretch');
-  await p.waitForCall('window.set_size', 2);
+  // The first render may ask for its size more than once (image load, fonts
+  // ready); the second render's requests are the ones sent after its event.
+  const start = await p.page.evaluate(() => window.__FAKE__.marks.at(-1));
+  await p.page.waitForFunction(
+    (from) => window.__FAKE__.calls.slice(from).some((c) => c.cmd === 'window.set_size'),
+    start,
+  );
+  const firstIds = (await p.calls()).slice(0, start).map((c) => c.id);
 
-  // The first render's size lands: nothing follows from it.
-  const [first] = await p.pending();
-  await p.release(first.id);
+  // The first render's sizes land: nothing follows from them.
+  for (const call of await p.pending()) {
+    if (firstIds.includes(call.id)) await p.release(call.id);
+  }
   await p.run(1);
   assert.equal(await p.count('window.set_position'), 0);
   assert.equal((await p.state()).visible, 'hidden');
 
   // The second render's size lands: its own position, then the reveal.
+  await p.page.evaluate(() => window.__FAKE__.unhold('window.set_size'));
   await p.release();
-  await p.run(1);
+  for (let i = 0; i < 50 && (await p.count('window.set_position')) === 0; i += 1) await p.run(1);
   await p.waitForCall('window.set_position');
   assert.deepEqual((await p.callsOf('window.set_position'))[0].args, { x: 0, y: 0 });
+  await p.run(1);
   assert.equal((await p.state()).visible, 'visible');
 
   // The first reminder's 5 s close timer was cancelled: duration 0 stays up.
