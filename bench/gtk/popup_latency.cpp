@@ -16,6 +16,7 @@
 #include "shell/gtk/app_context.hpp"
 #include "shell/gtk/gtk_shell.hpp"
 #include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/software_rendering.hpp"
 
 namespace {
 
@@ -98,6 +99,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main() {
+  shell::gtk::use_software_rendering();
   shell::gtk::mark_main_thread();
   gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(nullptr, nullptr)) {

@@ -7,6 +7,7 @@
 
 #include "shell/gtk/desktop_services.hpp"
 #include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/software_rendering.hpp"
 
 namespace chimelo::shell::gtk {
 
@@ -18,6 +19,7 @@ constexpr const char* kApplicationId = "com.zolbe-chimelo.app";
 
 GtkLauncher::GtkLauncher(int argc, char** argv, const PackedBundle& bundle)
     : argc_(argc), argv_(argv), bundle_(bundle) {
+  use_software_rendering();
   mark_main_thread();
   // Window positions matter (pop-up, layout editor); Wayland ignores them, XWayland does not.
   gdk_set_allowed_backends("x11,*");

@@ -27,12 +27,11 @@ GdkPixbuf* pixbuf_from_icon(const Icon& icon) {
 
 GtkShell::~GtkShell() {
   windows_.clear();
-  engine_.reset();
+  views_.reset();
 }
 
 void GtkShell::set_context(const AppContext& context) {
   context_ = &context;
-  engine_ = std::make_unique<WebEngine>(context);
 }
 
 void GtkShell::loop_started(QuitLoop quit) {
@@ -58,14 +57,21 @@ WebWindow* GtkShell::find_window(std::string_view label) {
 }
 
 Status GtkShell::build_window(const WindowDescription& description) {
-  if (!context_ || !engine_) return Status::failure("the shell has not been built");
+  if (!context_) return Status::failure("the shell has not been built");
   if (description.label.empty()) return Status::failure("a window needs a label");
   if (windows_.contains(description.label)) {
     return Status::failure("a window labelled " + description.label + " already exists");
   }
-  windows_.emplace(description.label, std::make_unique<WebWindow>(
-                                          *engine_, *context_, static_cast<PageChannelHost&>(*this),
-                                          static_cast<WebWindowObserver&>(*this), description));
+  if (!views_) {
+    auto views =
+        load_views_ ? load_views_() : Result<std::unique_ptr<WebViews>>::failure("no web engine");
+    if (!views.ok()) return Status::failure(views.error());
+    views_ = std::move(views).value();
+  }
+  auto window = views_->make_window(*context_, static_cast<PageChannelHost&>(*this),
+                                    static_cast<WebWindowObserver&>(*this), description);
+  if (!window) return Status::failure("the window could not be built");
+  windows_.emplace(description.label, std::move(window));
   return Status::success();
 }
 

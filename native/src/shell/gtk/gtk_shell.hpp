@@ -13,8 +13,8 @@
 #include "shell/app_hooks.hpp"
 #include "shell/gtk/app_context.hpp"
 #include "shell/gtk/builtin_commands.hpp"
-#include "shell/gtk/page_channel.hpp"
-#include "shell/gtk/web_engine.hpp"
+#include "shell/gtk/page_channel_host.hpp"
+#include "shell/gtk/web_views.hpp"
 #include "shell/gtk/web_window.hpp"
 #include "shell/shell.hpp"
 
@@ -27,6 +27,8 @@ class GtkShell final : public Shell,
  public:
   /// Ends the event loop with an exit code; given by whoever runs the loop.
   using QuitLoop = std::function<void(int)>;
+  /// Provides the web-view module; called once, when the first window is built.
+  using WebViewsLoader = std::function<Result<std::unique_ptr<WebViews>>()>;
 
   GtkShell() = default;
   GtkShell(const GtkShell&) = delete;
@@ -36,6 +38,8 @@ class GtkShell final : public Shell,
   void set_hooks(AppHooks& hooks) { hooks_ = &hooks; }
   /// The context must outlive the shell. Call before any window is built.
   void set_context(const AppContext& context);
+  /// Replaces the loader of the web-view module (load_web_views by default).
+  void set_web_views_loader(WebViewsLoader loader) { load_views_ = std::move(loader); }
   /// The loop is running and `quit` ends it.
   void loop_started(QuitLoop quit);
   /// The loop has ended: no more tasks are accepted.
@@ -84,7 +88,8 @@ class GtkShell final : public Shell,
 
   AppHooks* hooks_ = nullptr;
   const AppContext* context_ = nullptr;
-  std::unique_ptr<WebEngine> engine_;
+  WebViewsLoader load_views_ = load_web_views;
+  std::unique_ptr<WebViews> views_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   std::atomic<bool> accepting_{true};
   bool loop_running_ = false;

@@ -1,19 +1,16 @@
-// One application window: a GTK toplevel hosting a WebKit web view that shows one of our pages,
-// built with the properties of its WindowDescription. Main thread only.
+// One application window as the shell sees it: a GTK toplevel showing one of our pages. The
+// web view inside lives in the web-view module (webkit/), loaded when the first window is built.
+// Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "shell/geometry.hpp"
-#include "shell/gtk/page_channel.hpp"
-#include "shell/gtk/web_engine.hpp"
 #include "shell/status.hpp"
-#include "shell/window_description.hpp"
 
 namespace chimelo::shell::gtk {
 
@@ -29,66 +26,31 @@ class WebWindowObserver {
 
 class WebWindow {
  public:
-  WebWindow(WebEngine& engine, const AppContext& context, PageChannelHost& host,
-            WebWindowObserver& observer, const WindowDescription& description);
-  WebWindow(const WebWindow&) = delete;
-  WebWindow& operator=(const WebWindow&) = delete;
-  /// Destroys the toplevel unless it is already gone; tells the observer nothing.
-  ~WebWindow();
+  virtual ~WebWindow() = default;
 
-  const std::string& label() const { return label_; }
-  GtkWindow* gtk_window() const { return window_; }
-  WebKitWebView* web_view() const { return view_; }
+  virtual const std::string& label() const = 0;
+  virtual GtkWindow* gtk_window() const = 0;
 
-  void show();
-  void hide();
-  void minimize();
-  void unminimize();
-  void focus();
-  void set_inner_size(LogicalSize size);
-  void set_position(LogicalPosition position);
-  void set_always_on_top(bool value);
-  void set_skip_taskbar(bool value);
-  std::optional<Monitor> current_monitor() const;
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual void minimize() = 0;
+  virtual void unminimize() = 0;
+  virtual void focus() = 0;
+  virtual void set_inner_size(LogicalSize size) = 0;
+  virtual void set_position(LogicalPosition position) = 0;
+  virtual void set_always_on_top(bool value) = 0;
+  virtual void set_skip_taskbar(bool value) = 0;
+  virtual std::optional<Monitor> current_monitor() const = 0;
   /// Inner size in physical pixels.
-  PhysicalSize inner_size() const;
-  double scale_factor() const;
+  virtual PhysicalSize inner_size() const = 0;
+  virtual double scale_factor() const = 0;
   /// Moves the window with the pointer while the button that pressed on the page stays down.
-  Status start_dragging();
+  virtual Status start_dragging() = 0;
   /// The same for resizing from an edge: "North", "NorthEast", …, "West".
-  Status start_resize_dragging(std::string_view direction);
+  virtual Status start_resize_dragging(std::string_view direction) = 0;
 
   /// Sends a message text to the page (held until the page is ready).
-  void send(std::string message) { channel_.send(std::move(message)); }
-
- private:
-  struct Press {
-    int button;
-    int root_x;
-    int root_y;
-    guint32 time;
-  };
-
-  static void on_destroy(GtkWidget*, gpointer self);
-  static void on_size_allocate(GtkWidget*, GdkRectangle*, gpointer self);
-  static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer self);
-  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer);
-  static void on_web_process_terminated(WebKitWebView* view,
-                                        WebKitWebProcessTerminationReason reason, gpointer);
-  void apply_size(LogicalSize size);
-  std::optional<Press> drag_start() const;
-
-  std::string label_;
-  WebWindowObserver& observer_;
-  PageChannel channel_;
-  bool resizable_;
-  GtkWindow* window_ = nullptr;
-  WebKitWebView* view_ = nullptr;
-  bool destroyed_ = false;
-  PhysicalSize last_size_{};
-  std::optional<Press> last_press_;
+  virtual void send(std::string message) = 0;
 };
 
 }  // namespace chimelo::shell::gtk

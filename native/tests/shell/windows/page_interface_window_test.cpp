@@ -1,6 +1,7 @@
 // Pages in real windows reach native commands and window operations through __SHELL__.
 #include <sys/stat.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <filesystem>
 #include <fstream>
@@ -218,13 +219,12 @@ TEST_F(PageInterface, PagesCannotLeaveTheirOrigin) {
   ASSERT_TRUE(shell_->build_window(notify_window()).ok());
   ASSERT_FALSE(wait_report("probe").is_null());
   WebWindow* window = shell_->find_window("notify");
+  auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window->gtk_window())));
   for (const char* url :
        {"https://example.com/", "file:///etc/passwd", "chimelo://file/%2Fetc%2Fhostname"}) {
     emit("navigate", url);
     pump_for(std::chrono::milliseconds(300));
-    EXPECT_STREQ(webkit_web_view_get_uri(window->web_view()),
-                 "chimelo://app/index.html?view=notify")
-        << url;
+    EXPECT_STREQ(webkit_web_view_get_uri(view), "chimelo://app/index.html?view=notify") << url;
   }
 }
 

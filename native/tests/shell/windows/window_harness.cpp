@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/software_rendering.hpp"
 
 namespace chimelo::shell::gtk::testing {
 
@@ -25,6 +26,7 @@ void RecordingHooks::dispatch(std::string_view cmd, std::string_view args_json, 
 
 void WindowTest::SetUpTestSuite() {
   if (context_) return;
+  use_software_rendering();
   mark_main_thread();
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) GTEST_FAIL() << "no X display";

@@ -1,4 +1,4 @@
-#include "shell/gtk/page_channel.hpp"
+#include "shell/gtk/webkit/page_channel.hpp"
 
 #include <atomic>
 #include <memory>

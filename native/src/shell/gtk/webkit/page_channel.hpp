@@ -10,20 +10,10 @@
 
 #include "shell/app_hooks.hpp"
 #include "shell/gtk/app_context.hpp"
+#include "shell/gtk/page_channel_host.hpp"
 #include "shell/gtk/page_protocol.hpp"
 
 namespace chimelo::shell::gtk {
-
-/// Where a page's requests are carried out. Called on the main thread.
-class PageChannelHost {
- public:
-  virtual ~PageChannelHost() = default;
-  /// An application command; `reply` may be called later and from any thread.
-  virtual void dispatch_app_command(std::string_view cmd, std::string args_json,
-                                    Responder reply) = 0;
-  /// A granted built-in command of the page in the window `label`.
-  virtual Reply run_builtin(std::string_view label, const PageRequest& request) = 0;
-};
 
 class PageChannel {
  public:

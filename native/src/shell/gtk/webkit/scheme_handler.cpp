@@ -1,4 +1,4 @@
-#include "shell/gtk/scheme_handler.hpp"
+#include "shell/gtk/webkit/scheme_handler.hpp"
 
 #include <gio/gunixinputstream.h>
 

@@ -1,4 +1,4 @@
-#include "shell/gtk/web_window.hpp"
+#include "shell/gtk/webkit/webkit_window.hpp"
 
 #include <algorithm>
 #include <array>
@@ -37,8 +37,8 @@ constexpr std::array<std::pair<std::string_view, GdkWindowEdge>, 8> kEdges{{
 
 }  // namespace
 
-WebWindow::WebWindow(WebEngine& engine, const AppContext& context, PageChannelHost& host,
-                     WebWindowObserver& observer, const WindowDescription& d)
+WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageChannelHost& host,
+                           WebWindowObserver& observer, const WindowDescription& d)
     : label_(d.label),
       observer_(observer),
       channel_(context, host, d.label, d.init_script),
@@ -116,35 +116,35 @@ WebWindow::WebWindow(WebEngine& engine, const AppContext& context, PageChannelHo
   }
 }
 
-WebWindow::~WebWindow() {
+WebKitWindow::~WebKitWindow() {
   if (destroyed_) return;
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
   gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
-void WebWindow::show() {
+void WebKitWindow::show() {
   gtk_widget_show(GTK_WIDGET(window_));
 }
 
-void WebWindow::hide() {
+void WebKitWindow::hide() {
   gtk_widget_hide(GTK_WIDGET(window_));
 }
 
-void WebWindow::minimize() {
+void WebKitWindow::minimize() {
   gtk_window_iconify(window_);
 }
 
-void WebWindow::unminimize() {
+void WebKitWindow::unminimize() {
   gtk_window_deiconify(window_);
 }
 
-void WebWindow::focus() {
+void WebKitWindow::focus() {
   gtk_window_present_with_time(window_, focus_timestamp(window_));
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
-void WebWindow::apply_size(LogicalSize size) {
+void WebKitWindow::apply_size(LogicalSize size) {
   const int w = whole_pixels(size.width), h = whole_pixels(size.height);
   // Not gtk_window_set_resizable(FALSE): GTK then sizes the window to the page's natural size
   // and ignores later resizes. Equal minimum and maximum keep the user from resizing instead.
@@ -159,24 +159,24 @@ void WebWindow::apply_size(LogicalSize size) {
   gtk_window_resize(window_, w, h);
 }
 
-void WebWindow::set_inner_size(LogicalSize size) {
+void WebKitWindow::set_inner_size(LogicalSize size) {
   apply_size(size);
 }
 
-void WebWindow::set_position(LogicalPosition position) {
+void WebKitWindow::set_position(LogicalPosition position) {
   gtk_window_move(window_, whole_coordinate(position.x), whole_coordinate(position.y));
 }
 
-void WebWindow::set_always_on_top(bool value) {
+void WebKitWindow::set_always_on_top(bool value) {
   gtk_window_set_keep_above(window_, value);
 }
 
-void WebWindow::set_skip_taskbar(bool value) {
+void WebKitWindow::set_skip_taskbar(bool value) {
   gtk_window_set_skip_taskbar_hint(window_, value);
   gtk_window_set_skip_pager_hint(window_, value);
 }
 
-std::optional<Monitor> WebWindow::current_monitor() const {
+std::optional<Monitor> WebKitWindow::current_monitor() const {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
   GdkMonitor* monitor = nullptr;
   if (GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_))) {
@@ -190,11 +190,11 @@ std::optional<Monitor> WebWindow::current_monitor() const {
   return describe_monitor(monitor);
 }
 
-double WebWindow::scale_factor() const {
+double WebKitWindow::scale_factor() const {
   return static_cast<double>(std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))));
 }
 
-PhysicalSize WebWindow::inner_size() const {
+PhysicalSize WebKitWindow::inner_size() const {
   int w = 0, h = 0;
   gtk_window_get_size(window_, &w, &h);
   const double scale = scale_factor();
@@ -202,7 +202,7 @@ PhysicalSize WebWindow::inner_size() const {
           static_cast<std::uint32_t>(std::max(0, h) * scale)};
 }
 
-std::optional<WebWindow::Press> WebWindow::drag_start() const {
+std::optional<WebKitWindow::Press> WebKitWindow::drag_start() const {
   if (last_press_) return last_press_;
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
   GdkSeat* seat = gdk_display_get_default_seat(display);
@@ -213,7 +213,7 @@ std::optional<WebWindow::Press> WebWindow::drag_start() const {
   return Press{1, x, y, GDK_CURRENT_TIME};
 }
 
-Status WebWindow::start_dragging() {
+Status WebKitWindow::start_dragging() {
   if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return Status::failure("window is hidden");
   auto press = drag_start();
   if (!press) return Status::failure("no pointer to drag with");
@@ -221,7 +221,7 @@ Status WebWindow::start_dragging() {
   return Status::success();
 }
 
-Status WebWindow::start_resize_dragging(std::string_view direction) {
+Status WebKitWindow::start_resize_dragging(std::string_view direction) {
   if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return Status::failure("window is hidden");
   for (const auto& [name, edge] : kEdges) {
     if (name != direction) continue;
@@ -234,31 +234,31 @@ Status WebWindow::start_resize_dragging(std::string_view direction) {
   return Status::failure("unknown resize direction " + std::string(direction));
 }
 
-void WebWindow::on_destroy(GtkWidget*, gpointer self) {
-  auto* window = static_cast<WebWindow*>(self);
+void WebKitWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* window = static_cast<WebKitWindow*>(self);
   window->destroyed_ = true;
   window->observer_.window_destroyed(window->label_);
 }
 
-void WebWindow::on_size_allocate(GtkWidget*, GdkRectangle*, gpointer self) {
-  auto* window = static_cast<WebWindow*>(self);
+void WebKitWindow::on_size_allocate(GtkWidget*, GdkRectangle*, gpointer self) {
+  auto* window = static_cast<WebKitWindow*>(self);
   const PhysicalSize size = window->inner_size();
   if (size == window->last_size_) return;
   window->last_size_ = size;
   window->observer_.window_resized(window->label_, size);
 }
 
-gboolean WebWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+gboolean WebKitWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
   if (event->type == GDK_BUTTON_PRESS) {
-    static_cast<WebWindow*>(self)->last_press_ =
+    static_cast<WebKitWindow*>(self)->last_press_ =
         Press{static_cast<int>(event->button), static_cast<int>(event->x_root),
               static_cast<int>(event->y_root), event->time};
   }
   return FALSE;
 }
 
-gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                     WebKitPolicyDecisionType type, gpointer) {
+gboolean WebKitWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
@@ -276,14 +276,14 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
   return FALSE;
 }
 
-gboolean WebWindow::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
-                                          gpointer) {
+gboolean WebKitWindow::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
+                                             gpointer) {
   webkit_permission_request_deny(request);
   return TRUE;
 }
 
-void WebWindow::on_web_process_terminated(WebKitWebView* view,
-                                          WebKitWebProcessTerminationReason reason, gpointer) {
+void WebKitWindow::on_web_process_terminated(WebKitWebView* view,
+                                             WebKitWebProcessTerminationReason reason, gpointer) {
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   // A crashed page leaves a blank window that never answers. Reloading would replay the
   // window's first init script (an old reminder), so close it: the next request builds it anew.

@@ -1,0 +1,34 @@
+// The web-view module's face: it makes the windows that host our pages. WebKit is large (tens of
+// MiB once relocated), so the tray process loads it only when the first window is needed.
+#pragma once
+
+#include <memory>
+
+#include "shell/gtk/app_context.hpp"
+#include "shell/gtk/page_channel_host.hpp"
+#include "shell/gtk/web_window.hpp"
+#include "shell/status.hpp"
+#include "shell/window_description.hpp"
+
+namespace chimelo::shell::gtk {
+
+class WebViews {
+ public:
+  virtual ~WebViews() = default;
+  /// Builds the window of `description` and starts loading its page. The context, host and
+  /// observer must outlive the window.
+  virtual std::unique_ptr<WebWindow> make_window(const AppContext& context, PageChannelHost& host,
+                                                 WebWindowObserver& observer,
+                                                 const WindowDescription& description) = 0;
+};
+
+/// File name of the module, beside the program.
+inline constexpr const char* kWebViewsModule = "chimelo-webview.so";
+/// The module's entry point: `WebViews* chimelo_make_web_views()`, the caller owns the result.
+inline constexpr const char* kWebViewsEntry = "chimelo_make_web_views";
+
+/// Loads the module from the program's own folder (once; it then stays loaded) and makes its
+/// WebViews.
+Result<std::unique_ptr<WebViews>> load_web_views();
+
+}  // namespace chimelo::shell::gtk

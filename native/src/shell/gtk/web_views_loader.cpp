@@ -1,0 +1,57 @@
+#include <gmodule.h>
+
+#include <filesystem>
+#include <string>
+
+#include "shell/gtk/web_views.hpp"
+
+namespace chimelo::shell::gtk {
+
+namespace {
+
+using MakeWebViews = WebViews* (*)();
+
+// The module sits beside the program; never a search path, so no other copy can stand in.
+Result<std::string> module_path() {
+  GError* error = nullptr;
+  gchar* exe = g_file_read_link("/proc/self/exe", &error);
+  if (!exe) {
+    std::string message = error ? error->message : "unknown error";
+    g_clear_error(&error);
+    return Result<std::string>::failure("cannot find the program's folder: " + message);
+  }
+  std::filesystem::path path = std::filesystem::path(exe).parent_path() / kWebViewsModule;
+  g_free(exe);
+  return Result<std::string>::of(path.string());
+}
+
+Result<MakeWebViews> open_module() {
+  auto path = module_path();
+  if (!path.ok()) return Result<MakeWebViews>::failure(path.error());
+  GModule* module = g_module_open(path.value().c_str(), G_MODULE_BIND_LOCAL);
+  if (!module) {
+    return Result<MakeWebViews>::failure("cannot load the web engine: " +
+                                         std::string(g_module_error()));
+  }
+  gpointer entry = nullptr;
+  if (!g_module_symbol(module, kWebViewsEntry, &entry) || !entry) {
+    std::string message = g_module_error();
+    g_module_close(module);
+    return Result<MakeWebViews>::failure("the web engine module has no entry point: " + message);
+  }
+  // Windows and their callbacks outlive any one owner: the code stays for the process's life.
+  g_module_make_resident(module);
+  return Result<MakeWebViews>::of(reinterpret_cast<MakeWebViews>(entry));
+}
+
+}  // namespace
+
+Result<std::unique_ptr<WebViews>> load_web_views() {
+  static const Result<MakeWebViews> entry = open_module();
+  if (!entry.ok()) return Result<std::unique_ptr<WebViews>>::failure(entry.error());
+  std::unique_ptr<WebViews> views(entry.value()());
+  if (!views) return Result<std::unique_ptr<WebViews>>::failure("the web engine did not start");
+  return Result<std::unique_ptr<WebViews>>::of(std::move(views));
+}
+
+}  // namespace chimelo::shell::gtk
