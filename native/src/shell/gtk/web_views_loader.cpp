@@ -47,9 +47,14 @@ Result<MakeWebViews> open_module() {
 }  // namespace
 
 Result<std::unique_ptr<WebViews>> load_web_views() {
-  static const Result<MakeWebViews> entry = open_module();
-  if (!entry.ok()) return Result<std::unique_ptr<WebViews>>::failure(entry.error());
-  std::unique_ptr<WebViews> views(entry.value()());
+  // Main thread only. A failed load is tried again next time (the module may be reinstalled).
+  static MakeWebViews entry = nullptr;
+  if (!entry) {
+    auto opened = open_module();
+    if (!opened.ok()) return Result<std::unique_ptr<WebViews>>::failure(opened.error());
+    entry = opened.value();
+  }
+  std::unique_ptr<WebViews> views(entry());
   if (!views) return Result<std::unique_ptr<WebViews>>::failure("the web engine did not start");
   return Result<std::unique_ptr<WebViews>>::of(std::move(views));
 }
