@@ -169,9 +169,59 @@ function resetModalState() {
   closeEmojiPicker();
 }
 
+// The key of the home-page control that opened "modal": focus goes back to it
+// when "modal" empties, so a keyboard user keeps their place in the list.
+let opener = null;
+
+// Fills "modal" with an editor or the sheet. The page behind it is inert while
+// it is open, so Tab stays in the dialog that covers it.
+function showModal(markup) {
+  const app = $('app');
+  if (!modal().hasChildNodes()) opener = focusKeyIn(app);
+  resetModalState();
+  modal().innerHTML = markup;
+  app.inert = true;
+}
+
 function closeModal() {
   resetModalState();
   modal().innerHTML = '';
+  const app = $('app');
+  app.inert = false;
+  const key = opener;
+  opener = null;
+  focusKey(app, key);
+}
+
+// Escape closes whatever "modal" holds, as its × does. A control that uses
+// Escape itself (the emoji picker) marks the event handled first.
+function onDocKeyDown(e) {
+  if (e.key !== 'Escape' || e.defaultPrevented || !modal().hasChildNodes()) return;
+  e.preventDefault();
+  closeModal();
+}
+
+// ---- focus across redraws -------------------------------------------------
+
+// The stable name of a control: its data-key, else its id.
+function keyOf(el) {
+  return el instanceof HTMLElement ? el.dataset.key || el.id || null : null;
+}
+
+// The key of the focused control when it lies inside root.
+function focusKeyIn(root) {
+  const el = document.activeElement;
+  return root && el && el !== root && root.contains(el) ? keyOf(el) : null;
+}
+
+// Focuses the control of that key inside root; false when there is none.
+function focusKey(root, key) {
+  if (!root || !key) return false;
+  const q = CSS.escape(key);
+  const el = root.querySelector(`[data-key="${q}"]`) ?? root.querySelector(`#${q}`);
+  if (!el) return false;
+  el.focus({ preventScroll: true });
+  return true;
 }
 
 function newId() {
@@ -257,6 +307,7 @@ export async function initSettings() {
   await afterFirstPaint();
   showOnce();
   document.addEventListener('dblclick', onDocDblClick);
+  document.addEventListener('keydown', onDocKeyDown);
   quiet(() => win().onResized(onResized));
 }
 
@@ -294,15 +345,23 @@ async function onResized(size) {
 
 // ---- the page -------------------------------------------------------------
 
+// The key a row's controls are found by after a redraw: the reminder's id,
+// or its place in the list when a hand-edited file gave it none.
+function rowKey(r, i) {
+  return typeof r.id === 'string' && r.id ? r.id : `#${i}`;
+}
+
 function reminderRow(r, i) {
   const on = r.enabled === true;
+  const key = esc(rowKey(r, i));
   return (
     `<div class="row rrow${on ? '' : ' off'}">` +
-    `<label class="toggle"><input type="checkbox" data-toggle="${i}"${on ? ' checked' : ''}><span class="slider"></span></label>` +
-    `<div class="rmain" data-act="edit" data-i="${i}">` +
-    `<div class="rtext"><div class="rname">${esc(r.emoji)} ${esc(r.name)}</div>` +
-    `<div class="rsum">${esc(summary(r))}</div></div>` +
-    `<span class="chevron">›</span></div></div>`
+    `<label class="toggle"><input type="checkbox" role="switch" data-toggle="${i}" data-key="toggle:${key}"` +
+    ` aria-label="${esc(r.name)}"${on ? ' checked' : ''}><span class="slider"></span></label>` +
+    `<button type="button" class="rmain" data-act="edit" data-i="${i}" data-key="edit:${key}">` +
+    `<span class="rtext"><span class="rname">${esc(r.emoji)} ${esc(r.name)}</span>` +
+    `<span class="rsum">${esc(summary(r))}</span></span>` +
+    '<span class="chevron" aria-hidden="true">›</span></button></div>'
   );
 }
 
@@ -313,12 +372,15 @@ export function renderSettings() {
   const inBar = !!(s && s.titleInBar === true);
   const pinned = !!(s && s.alwaysOnTop === true);
   const rows = list.map(reminderRow).join('');
-  $('app').innerHTML =
+  const app = $('app');
+  const focused = focusKeyIn(app);
+  const listScroll = app.querySelector('.group')?.scrollTop ?? 0;
+  app.innerHTML =
     '<div class="titlebar">' +
     `<button class="winbtn gear" id="open-settings" title="${esc(t('settings'))}">${GEAR_SVG}</button>` +
     (inBar ? `<div class="bar-title">${esc(t('appName'))}</div>` : '') +
     '<div class="winbtns">' +
-    `<button class="winbtn pin${pinned ? ' on' : ''}" id="win-pin" title="${esc(t('alwaysOnTop'))}">${PIN_SVG}</button>` +
+    `<button class="winbtn pin${pinned ? ' on' : ''}" id="win-pin" title="${esc(t('alwaysOnTop'))}" aria-pressed="${pinned}">${PIN_SVG}</button>` +
     '<button class="winbtn" id="win-min">–</button>' +
     '<button class="winbtn close" id="win-close">×</button>' +
     '</div></div>' +
@@ -327,9 +389,13 @@ export function renderSettings() {
     '<div class="group">' +
     rows +
     (list.length ? '' : `<div class="row empty">${esc(t('empty'))}</div>`) +
-    (s ? `<div class="row add" id="add">＋ ${esc(t('add'))}</div>` : '') +
+    (s ? `<button type="button" class="row add" id="add">＋ ${esc(t('add'))}</button>` : '') +
     '</div></div>' +
     `<div class="resize-grip" title="${esc(t('fitHint'))}"></div>`;
+  // A redraw keeps the user's place: the list's scroll and the focused control.
+  const group = app.querySelector('.group');
+  if (group) group.scrollTop = listScroll;
+  focusKey(app, focused);
 
   $('win-min').addEventListener('click', () => quiet(() => win().minimize()));
   $('win-close').addEventListener('click', () => quiet(() => win().close()));
@@ -339,6 +405,7 @@ export function renderSettings() {
     persist();
     quiet(() => applyAlwaysOnTop());
     e.currentTarget.classList.toggle('on', settings.alwaysOnTop);
+    e.currentTarget.setAttribute('aria-pressed', String(settings.alwaysOnTop));
   });
   document.querySelector('#app .titlebar').addEventListener('mousedown', (e) => {
     if (e.button !== 0) return;
@@ -457,11 +524,12 @@ function editorMarkup(d, isNew) {
     (i) => `<label class="day"><input type="checkbox" data-day="${i}"${wd.includes(i) ? ' checked' : ''}><span>${esc(days[i])}</span></label>`,
   ).join('');
   const fxBtns = EFFECTS.map(
-    (f) => `<button type="button" data-fx="${f}"${fx === f ? ' class="on"' : ''}>${esc(t(`anim_${f}`))}</button>`,
+    (f) => `<button type="button" data-fx="${f}"${pressed(fx === f)}>${esc(t(`anim_${f}`))}</button>`,
   ).join('');
   return (
-    '<div class="backdrop" id="f-backdrop"><div class="dialog editor">' +
-    `<div class="dlg-title"><span>${esc(isNew ? t('newTitle') : t('editTitle'))}</span>` +
+    '<div class="backdrop" id="f-backdrop">' +
+    '<div class="dialog editor" role="dialog" aria-modal="true" aria-labelledby="dlg-label" tabindex="-1">' +
+    `<div class="dlg-title"><span id="dlg-label">${esc(isNew ? t('newTitle') : t('editTitle'))}</span>` +
     `<button class="dlg-x" id="f-x" title="${esc(t('cancel'))}">×</button></div>` +
     '<div class="dlg-body">' +
     '<div class="namerow">' +
@@ -469,8 +537,8 @@ function editorMarkup(d, isNew) {
     `<input class="name-in" id="f-name" maxlength="20" placeholder="${esc(t('name'))}" value="${esc(d.name)}">` +
     '</div>' +
     `<div class="fld"><label>${esc(t('kind'))}</label><div class="seg" id="f-kind">` +
-    `<button type="button" data-kind="interval"${kind === 'interval' ? ' class="on"' : ''}>${ic('repeat')} ${esc(t('kindInterval'))}</button>` +
-    `<button type="button" data-kind="daily"${kind === 'daily' ? ' class="on"' : ''}>${ic('clock')} ${esc(t('kindDaily'))}</button>` +
+    `<button type="button" data-kind="interval"${pressed(kind === 'interval')}>${ic('repeat')} ${esc(t('kindInterval'))}</button>` +
+    `<button type="button" data-kind="daily"${pressed(kind === 'daily')}>${ic('clock')} ${esc(t('kindDaily'))}</button>` +
     '</div></div>' +
     `<div id="panel-interval"${kind === 'interval' ? '' : ' class="hidden"'}>` +
     `<div class="fld"><label for="f-interval">${esc(t('interval'))}</label><select id="f-interval">${intervalOpts}</select></div>` +
@@ -514,17 +582,29 @@ function editorMarkup(d, isNew) {
 
 function renderTimes(ed) {
   const d = ed.d;
+  const area = $('f-times');
+  const focused = focusKeyIn(area);
   const chips = d.times
-    .map((tm, i) => `<span class="chip">${esc(tm)}<button type="button" data-rm="${i}">×</button></span>`)
+    .map((tm, i) => `<span class="chip">${esc(tm)}<button type="button" data-rm="${i}" data-key="rm:${i}" aria-label="× ${esc(tm)}">×</button></span>`)
     .join('');
-  $('f-times').innerHTML =
+  area.innerHTML =
     '<div class="time-inputrow">' +
     '<input class="timein" id="f-newtime" maxlength="5" inputmode="numeric" placeholder="09:00" value="09:00">' +
     `<button type="button" class="btn soft sm" id="f-addtime">${esc(t('addTime'))}</button>` +
     '</div>' +
     (chips ? `<div class="time-chips">${chips}</div>` : '');
+  // A removed chip hands focus to the chip now in its place, else the last, else the field.
+  if (focused && !focusKey(area, focused) && focused.startsWith('rm:')) {
+    const chipBtns = area.querySelectorAll('button[data-rm]');
+    (chipBtns[chipBtns.length - 1] ?? $('f-newtime')).focus();
+  }
   const field = $('f-newtime');
   field.addEventListener('blur', () => normalizeField(field));
+  field.addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter') return;
+    e.preventDefault();
+    $('f-addtime').click();
+  });
   $('f-addtime').addEventListener('click', () => {
     const v = normTime(field.value);
     if (v && !d.times.includes(v)) {
@@ -546,8 +626,16 @@ function normalizeField(field) {
   if (v) field.value = v;
 }
 
+// A segmented button's state: "on" for the eye, aria-pressed for assistive tools.
+function pressed(on) {
+  return on ? ' class="on" aria-pressed="true"' : ' aria-pressed="false"';
+}
+
 function markOn(group, btn) {
-  for (const b of group.querySelectorAll('button')) b.classList.toggle('on', b === btn);
+  for (const b of group.querySelectorAll('button')) {
+    b.classList.toggle('on', b === btn);
+    b.setAttribute('aria-pressed', String(b === btn));
+  }
 }
 
 function collect(d) {
@@ -624,10 +712,10 @@ export function openEditor(index) {
   const d = isNew ? newReminder() : JSON.parse(JSON.stringify(list[index]));
   d.style = 'image';
   if (!Array.isArray(d.times)) d.times = [];
-  resetModalState();
+  const markup = editorMarkup(d, isNew);
+  showModal(markup);
   const ed = { d, index: isNew ? -1 : index };
   editor = ed;
-  modal().innerHTML = editorMarkup(d, isNew);
   $('f-msg').value = typeof d.message === 'string' ? d.message : '';
   renderTimes(ed);
 
@@ -681,7 +769,21 @@ export function openEditor(index) {
   emojiField.addEventListener('input', () => {
     d.emoji = emojiField.value;
   });
+  emojiField.setAttribute('aria-haspopup', 'true');
+  emojiField.setAttribute('aria-expanded', 'false');
   emojiField.addEventListener('click', () => toggleEmojiPicker(ed));
+  // From the keyboard, Enter or Down opens the picker with focus in it.
+  emojiField.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && pickerWatch) {
+      e.preventDefault();
+      closeEmojiPicker();
+      return;
+    }
+    if (e.key !== 'Enter' && e.key !== 'ArrowDown') return;
+    e.preventDefault();
+    closeEmojiPicker();
+    toggleEmojiPicker(ed, true);
+  });
 
   $('f-preview').addEventListener('click', () => {
     collect(d);
@@ -693,7 +795,10 @@ export function openEditor(index) {
       const stored = reminders()[ed.index];
       if (!stored) return;
       if (!window.confirm(fmt('delConfirm', stored.name))) return;
-      reminders().splice(ed.index, 1);
+      const list = reminders();
+      const near = list[ed.index + 1] ? ed.index + 1 : ed.index - 1;
+      opener = list[near] ? `edit:${rowKey(list[near], near < ed.index ? near : near - 1)}` : 'add';
+      list.splice(ed.index, 1);
       persist();
       closeModal();
       renderSettings();
@@ -708,9 +813,10 @@ export function openEditor(index) {
     closeModal();
     renderSettings();
   });
+  $('f-name').focus({ preventScroll: true });
 }
 
-function toggleEmojiPicker(ed) {
+function toggleEmojiPicker(ed, fromKeyboard = false) {
   const row = document.querySelector('#modal .namerow');
   const open = row.querySelector('.emoji-pop');
   if (open) {
@@ -721,18 +827,50 @@ function toggleEmojiPicker(ed) {
   pop.className = 'emoji-pop';
   pop.innerHTML = EMOJIS.map((em) => `<button type="button" class="ebtn">${esc(em)}</button>`).join('');
   row.appendChild(pop);
-  pop.querySelectorAll('.ebtn').forEach((b, i) => {
+  const field = $('f-emoji');
+  field.setAttribute('aria-expanded', 'true');
+  const btns = [...pop.querySelectorAll('.ebtn')];
+  btns.forEach((b, i) => {
     b.addEventListener('click', () => {
       ed.d.emoji = EMOJIS[i];
-      $('f-emoji').value = EMOJIS[i];
+      field.value = EMOJIS[i];
+      const hadFocus = pop.contains(document.activeElement);
       closeEmojiPicker();
+      if (hadFocus) field.focus();
     });
   });
+  pop.addEventListener('keydown', (e) => onPickerKey(e, btns, field));
+  // Tabbing out of the picker closes it; a press elsewhere is the mouse watch's.
+  pop.addEventListener('focusout', (e) => {
+    const to = e.relatedTarget;
+    if (to instanceof Node && !pop.contains(to) && to !== field) closeEmojiPicker();
+  });
+  if (fromKeyboard) {
+    const at = EMOJIS.indexOf(field.value);
+    btns[at >= 0 ? at : 0].focus();
+  }
   const onOutside = (e) => {
     if (!(e.target instanceof Node) || pop.contains(e.target) || e.target === $('f-emoji')) return;
     closeEmojiPicker();
   };
   pickerWatch = { pop, onOutside, timer: setTimeout(() => document.addEventListener('mousedown', onOutside), 0) };
+}
+
+// Arrows move through the picker's grid; Escape closes it back to the field.
+function onPickerKey(e, btns, field) {
+  const cols = 8;
+  const at = btns.indexOf(document.activeElement);
+  const step = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -cols, ArrowDown: cols, Home: -at, End: btns.length - 1 - at };
+  if (e.key === 'Escape') {
+    e.preventDefault();
+    closeEmojiPicker();
+    field.focus();
+    return;
+  }
+  if (at < 0 || !Object.hasOwn(step, e.key)) return;
+  e.preventDefault();
+  const next = at + step[e.key];
+  if (next >= 0 && next < btns.length) btns[next].focus();
 }
 
 function closeEmojiPicker() {
@@ -742,6 +880,7 @@ function closeEmojiPicker() {
   }
   const { pop, onOutside, timer } = pickerWatch;
   pickerWatch = null;
+  $('f-emoji')?.setAttribute('aria-expanded', 'false');
   clearTimeout(timer);
   document.removeEventListener('mousedown', onOutside);
   pop.remove();
@@ -783,34 +922,38 @@ function sheetMarkup() {
       .join('') +
     `<option value="__add__">${esc(t('addFont'))}</option>`;
   const sizeBtns = UI_SIZES
-    .map((z) => `<button type="button" data-size="${esc(z)}"${z === size ? ' class="on"' : ''}>${esc(t(`size_${z}`))}</button>`)
+    .map((z) => `<button type="button" data-size="${esc(z)}"${pressed(z === size)}>${esc(t(`size_${z}`))}</button>`)
     .join('');
   const swatches = THEMES.map((id) => {
     const dot = lookup(THEME_DOT, id) ?? '';
-    return `<button type="button" class="swatch${id === theme ? ' on' : ''}" data-theme="${esc(id)}" style="--dot:${esc(dot)}" title="${esc(themeName(id))}"></button>`;
+    return (
+      `<button type="button" class="swatch${id === theme ? ' on' : ''}" data-theme="${esc(id)}" data-key="theme:${esc(id)}"` +
+      ` style="--dot:${esc(dot)}" title="${esc(themeName(id))}" aria-label="${esc(themeName(id))}" aria-pressed="${id === theme}"></button>`
+    );
   }).join('');
   const resetBtn = (id) => `<button type="button" class="iconbtn" id="${id}" title="${esc(t('reset'))}">${ic('reset')}</button>`;
 
   return (
-    '<div class="backdrop" id="s-backdrop"><div class="dialog sheet">' +
-    `<div class="dlg-title"><span>${esc(t('settings'))}</span>` +
+    '<div class="backdrop" id="s-backdrop">' +
+    '<div class="dialog sheet" role="dialog" aria-modal="true" aria-labelledby="dlg-label" tabindex="-1">' +
+    `<div class="dlg-title"><span id="dlg-label">${esc(t('settings'))}</span>` +
     `<button class="dlg-x" id="s-x" title="${esc(t('done'))}">×</button></div>` +
     '<div class="dlg-body" id="s-body">' +
     '<div class="fld-row pair2">' +
     `<div class="fld cell"><label for="s-lang">${esc(t('language'))}</label><select id="s-lang">${langOpts}</select></div>` +
     `<div class="fld cell"><label for="s-font">${esc(t('font'))}</label><select id="s-font">${fontOpts}</select></div>` +
     '</div>' +
-    '<div class="fld-row pair2">' +
+    '<div class="fld-row pair2 fit">' +
     `<div class="fld cell"><label>${esc(t('uiSize'))}</label><div class="seg" id="s-uisize">${sizeBtns}</div></div>` +
     `<div class="fld cell"><label>${esc(t('titleField'))}</label><div class="seg" id="s-title-bar">` +
-    `<button type="button" data-bar="0"${inBar ? '' : ' class="on"'}>${esc(t('titleBig'))}</button>` +
-    `<button type="button" data-bar="1"${inBar ? ' class="on"' : ''}>${esc(t('titleBar'))}</button>` +
+    `<button type="button" data-bar="0"${pressed(!inBar)}>${esc(t('titleBig'))}</button>` +
+    `<button type="button" data-bar="1"${pressed(inBar)}>${esc(t('titleBar'))}</button>` +
     '</div></div></div>' +
     `<div class="fld"><label>${esc(t('theme'))}</label><div class="swatches" id="s-theme">${swatches}</div></div>` +
     `<div class="fld"><label>${esc(t('homeBg'))} <span class="hint">${esc(`${t('recSize')} 768×946 · ${t('listTop')} ~264`)}</span></label>` +
     '<div class="inline">' +
     `<button type="button" class="btn soft sm" id="s-bg-pick">${esc(t('changeImg'))}</button>` +
-    `<button type="button" class="btn toggle sm${s.homeBgRepeat === true ? ' on' : ''}" id="s-bg-repeat">${esc(t('bgRepeat'))}</button>` +
+    `<button type="button" class="btn toggle sm${s.homeBgRepeat === true ? ' on' : ''}" id="s-bg-repeat" aria-pressed="${s.homeBgRepeat === true}">${esc(t('bgRepeat'))}</button>` +
     `<input type="color" class="colorin" id="s-bg-color" value="${esc(s.homeBgColor || '#fdf6ec')}" title="${esc(t('solidColor'))}">` +
     resetBtn('s-bg-reset') +
     '</div></div>' +
@@ -850,10 +993,13 @@ export function openAppSettings() {
   if (!loaded()) return;
   const prev = $('s-body');
   const scroll = prev ? prev.scrollTop : 0;
-  resetModalState();
-  modal().innerHTML = sheetMarkup();
+  const focused = prev ? focusKeyIn(modal()) : null;
+  showModal(sheetMarkup());
   const body = $('s-body');
   body.scrollTop = scroll;
+  // A rebuild keeps the focused control; a new sheet takes focus itself, so
+  // the next Tab reaches its first control.
+  if (!focusKey(modal(), focused)) modal().querySelector('.dialog').focus({ preventScroll: true });
 
   const backdrop = $('s-backdrop');
   backdrop.addEventListener('click', (e) => {
@@ -943,6 +1089,7 @@ export function openAppSettings() {
     persist();
     applyHomeBg();
     e.currentTarget.classList.toggle('on', settings.homeBgRepeat);
+    e.currentTarget.setAttribute('aria-pressed', String(settings.homeBgRepeat));
   });
   $('s-bg-color').addEventListener('input', (e) => {
     settings.homeBgColor = e.target.value;
