@@ -712,8 +712,7 @@ export function openEditor(index) {
   const d = isNew ? newReminder() : JSON.parse(JSON.stringify(list[index]));
   d.style = 'image';
   if (!Array.isArray(d.times)) d.times = [];
-  const markup = editorMarkup(d, isNew);
-  showModal(markup);
+  showModal(editorMarkup(d, isNew));
   const ed = { d, index: isNew ? -1 : index };
   editor = ed;
   $('f-msg').value = typeof d.message === 'string' ? d.message : '';
