@@ -31,12 +31,36 @@ export async function loadSettings() {
 }
 
 // Fire and forget: saves leave in the order made and the native side applies
-// them in that order, so the last one sent is the one that stays.
+// them in that order, so the last one sent is the one that stays. A refused
+// save is reported once to the handler of onSaveRefused, however many follow
+// it while the handler runs: it tells the user and shows what is stored.
 export function persist() {
+  let sent;
   try {
-    Promise.resolve(invoke('save_settings', { settings })).catch(() => {});
+    sent = invoke('save_settings', { settings });
   } catch {
     // No shell to talk to: nothing to report to the user either.
+    return;
+  }
+  Promise.resolve(sent).catch(reportRefusal);
+}
+
+let refusalHandler = null;
+let reporting = false;
+
+export function onSaveRefused(handler) {
+  refusalHandler = handler;
+}
+
+async function reportRefusal() {
+  if (reporting || !refusalHandler) return;
+  reporting = true;
+  try {
+    await refusalHandler();
+  } catch {
+    /* the handler's own failure has nobody left to tell */
+  } finally {
+    reporting = false;
   }
 }
 

@@ -3,7 +3,9 @@
 import { SHELL, invoke } from '../core/ipc.js';
 import { esc, ic } from '../core/dom.js';
 import { fileName, normTime } from '../core/util.js';
-import { settings, THEME_FIELDS, loadSettings, persist, currentThemeData } from '../state/settings.js';
+import {
+  settings, THEME_FIELDS, loadSettings, persist, onSaveRefused, currentThemeData,
+} from '../state/settings.js';
 import {
   THEMES, THEME_DOT, themeName, FONTS, EMOJIS, UI_SIZES, UI_SCALE, HOME_BASE_W, styleLabel,
 } from '../theme/constants.js';
@@ -107,9 +109,46 @@ function isPlainObject(v) {
   return v !== null && typeof v === 'object' && !Array.isArray(v);
 }
 
-// The theme keys of an imported document whose values the settings reader accepts.
-// A value of the wrong type is skipped: saved as is, it would make the native side
-// refuse this and every later save of the whole settings object.
+// One size limit for a theme document, for export and import alike (the native
+// side refuses bigger theme files): room for a background image of about 6 MB.
+export const MAX_THEME_BYTES = 8 * 1024 * 1024;
+// A theme's texts are names, colours and paths; its toastDefaults a small table.
+const MAX_THEME_TEXT = 4096;
+const MAX_CUSTOM_FONTS = 256;
+const MAX_TOAST_DEFAULTS_DEPTH = 16;
+const MAX_TOAST_DEFAULTS_CHARS = 64 * 1024;
+
+// A lone surrogate is written as an escape the native JSON reader refuses.
+const LONE_SURROGATE = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
+
+function isSavableText(v) {
+  return typeof v === 'string' && v.length <= MAX_THEME_TEXT && !LONE_SURROGATE.test(v);
+}
+
+// A JSON value of at most `depth` nested arrays and objects whose texts and keys
+// are all well formed.
+function isSavableValue(v, depth) {
+  if (v === null || typeof v === 'boolean') return true;
+  if (typeof v === 'number') return Number.isFinite(v);
+  if (typeof v === 'string') return !LONE_SURROGATE.test(v);
+  if (typeof v !== 'object' || depth === 0) return false;
+  if (Array.isArray(v)) return v.every((e) => isSavableValue(e, depth - 1));
+  return Object.entries(v).every(([k, e]) => !LONE_SURROGATE.test(k) && isSavableValue(e, depth - 1));
+}
+
+function isSavableToastDefaults(v) {
+  let text;
+  try {
+    text = JSON.stringify(v);
+  } catch {
+    return false;
+  }
+  return typeof text === 'string' && text.length <= MAX_TOAST_DEFAULTS_CHARS && isSavableValue(v, MAX_TOAST_DEFAULTS_DEPTH);
+}
+
+// The theme keys of an imported document whose values the settings reader accepts
+// and that stay within sane sizes. Anything else is skipped: saved as is, it would
+// make the native side refuse this and every later save of the whole settings object.
 export function filterThemeDoc(doc) {
   const out = {};
   if (!isPlainObject(doc)) return out;
@@ -117,17 +156,18 @@ export function filterThemeDoc(doc) {
     if (!Object.hasOwn(doc, key)) continue;
     const v = doc[key];
     if (TEXT_KEYS.has(key)) {
-      if (typeof v === 'string') out[key] = v;
+      if (isSavableText(v)) out[key] = v;
     } else if (BOOL_KEYS.has(key)) {
       if (typeof v === 'boolean') out[key] = v;
     } else if (NUMBER_KEYS.has(key)) {
       if (typeof v === 'number' && Number.isFinite(v)) out[key] = v;
     } else if (key === 'customFonts') {
-      if (Array.isArray(v) && v.every((f) => isPlainObject(f) && typeof f.name === 'string' && typeof f.path === 'string')) {
+      if (Array.isArray(v) && v.length <= MAX_CUSTOM_FONTS &&
+          v.every((f) => isPlainObject(f) && isSavableText(f.name) && isSavableText(f.path))) {
         out[key] = v.map((f) => ({ name: f.name, path: f.path }));
       }
     } else if (key === 'toastDefaults') {
-      out[key] = v;
+      if (isSavableToastDefaults(v)) out[key] = v;
     }
   }
   return out;
@@ -283,6 +323,7 @@ function afterFirstPaint() {
 
 export async function initSettings() {
   document.body.classList.add('settings-body');
+  onSaveRefused(showStoredSettings);
   try {
     await loadSettings();
   } catch {
@@ -1155,6 +1196,14 @@ function bindColor(inputId, resetId, key, apply) {
   });
 }
 
+function utf8Length(text) {
+  return new TextEncoder().encode(text).length;
+}
+
+function alertTooLarge() {
+  window.alert(fmt('themeTooLarge', MAX_THEME_BYTES / (1024 * 1024)));
+}
+
 export async function exportTheme() {
   const doc = currentThemeData();
   if (typeof doc.homeBg === 'string' && doc.homeBg !== '') {
@@ -1166,7 +1215,13 @@ export async function exportTheme() {
       /* keep the local path */
     }
   }
-  invoke('export_theme', { content: JSON.stringify(doc) }).catch(() => {});
+  const content = JSON.stringify(doc);
+  // Checked before the file dialog: a theme import could not take back is never written.
+  if (utf8Length(content) > MAX_THEME_BYTES) {
+    alertTooLarge();
+    return;
+  }
+  invoke('export_theme', { content }).catch(() => {});
 }
 
 export async function importTheme() {
@@ -1177,6 +1232,10 @@ export async function importTheme() {
     return;
   }
   if (!isPlainObject(reply) || reply.kind === 'cancelled') return;
+  if (reply.kind === 'tooLarge') {
+    alertTooLarge();
+    return;
+  }
   if (reply.kind === 'invalid' || typeof reply.json !== 'string' || reply.json === '') {
     window.alert(t('themeInvalid'));
     return;
@@ -1208,6 +1267,22 @@ export function applyThemeData(doc) {
   const accepted = filterThemeDoc(doc);
   for (const key of Object.keys(accepted)) settings[key] = accepted[key];
   persist();
+  applyAppearance();
+}
+
+// A save the native side refused: say so, then show what it really holds.
+async function showStoredSettings() {
+  window.alert(t('saveFailed'));
+  await loadSettings();
+  if (!loaded()) return;
+  setLang(settings.language);
+  applyAppearance();
+  applyAlwaysOnTop();
+  rebuildIfOpen();
+}
+
+// Every key's appearance again, after the settings changed wholesale.
+function applyAppearance() {
   applyTheme(settings.theme);
   quiet(() => applyFonts());
   applyHomeBg();

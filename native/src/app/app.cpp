@@ -55,8 +55,9 @@ void App::dispatch(std::string_view cmd, std::string_view args_json, shell::Resp
     reply(shell::Reply::error("the application is not set up yet"));
     return;
   }
-  const CommandContext context{services_.shell, services_.dialogs, services_.autostart, *state_,
-                               store_};
+  const CommandContext context{
+      services_.shell, services_.dialogs,         services_.autostart, *state_,
+      store_,          options_.run_in_background};
   dispatch_command(context, cmd, args_json, reply);
 }
 

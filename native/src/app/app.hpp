@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/background.hpp"
 #include "scheduler.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/app_hooks.hpp"
@@ -22,6 +23,8 @@ struct AppOptions {
   // Starts the scheduler thread (tests replace it so no real thread outlives them).
   std::function<void(state::AppState&, scheduler::ShowReminder)> start_scheduler =
       scheduler::start_scheduler_thread;
+  // Where the theme commands' file work runs (tests run it inline).
+  BackgroundRunner run_in_background = run_on_new_thread;
 };
 
 class App final : public shell::AppHooks {

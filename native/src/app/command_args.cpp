@@ -6,7 +6,8 @@
 namespace chimelo::app {
 
 CommandArgs::CommandArgs(std::string_view command, std::string_view args_json) : command_(command) {
-  ReadResult<JsonValue> parsed = parse_json_text(args_json);
+  // One level for the argument object, so an argument may nest as deep as the settings file.
+  ReadResult<JsonValue> parsed = parse_json_text(args_json, kMaxJsonDepth + 1);
   if (parsed) {
     args_ = std::move(parsed).value();
   } else {

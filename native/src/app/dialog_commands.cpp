@@ -1,6 +1,7 @@
 #include "app/dialog_commands.hpp"
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -47,30 +48,46 @@ void pick_file(shell::Dialogs& dialogs, std::string_view kind, shell::Responder 
   });
 }
 
-void export_theme(shell::Dialogs& dialogs, std::string content, shell::Responder reply) {
+void export_theme(shell::Dialogs& dialogs, const BackgroundRunner& background, std::string content,
+                  shell::Responder reply) {
+  if (content.size() > kMaxThemeTextBytes) {
+    reply(shell::Reply::error("the theme is larger than " +
+                              std::to_string(kMaxThemeTextBytes / (1024 * 1024)) + " MiB"));
+    return;
+  }
   shell::SaveFileOptions options;
   options.filters = {theme_file_filter()};
   options.default_name = "my-theme.quibeS2";
   auto once = ReplyOnce::make(std::move(reply), shell::Reply::success("false"));
-  dialogs.save_file(std::move(options), [once, content = std::move(content)](
-                                            std::optional<std::filesystem::path> path) {
-    // Sealed only after the dialog, so every file written gets a fresh nonce.
-    const bool written = path && write_theme_file(*path, content);
-    once->send(shell::Reply::success(written ? "true" : "false"));
-  });
+  auto shared = std::make_shared<const std::string>(std::move(content));
+  dialogs.save_file(std::move(options),
+                    [once, shared, background](std::optional<std::filesystem::path> path) {
+                      if (!path) return once->send(shell::Reply::success("false"));
+                      // Sealed only after the dialog, so every file written gets a fresh nonce.
+                      background([once, shared, path = std::move(*path)] {
+                        const bool written = write_theme_file(path, *shared);
+                        once->send(shell::Reply::success(written ? "true" : "false"));
+                      });
+                    });
 }
 
-void import_theme(shell::Dialogs& dialogs, shell::Responder reply) {
+void import_theme(shell::Dialogs& dialogs, const BackgroundRunner& background,
+                  shell::Responder reply) {
   shell::OpenFileOptions options;
   options.filters = {theme_file_filter()};
   auto once = ReplyOnce::make(
       std::move(reply),
       shell::Reply::success(import_result_to_json(import_result_of_kind("cancelled"))));
-  dialogs.open_file(std::move(options), [once](std::optional<std::filesystem::path> path) {
-    const ImportResult result =
-        path ? import_result_of_file(*path) : import_result_of_kind("cancelled");
-    once->send(shell::Reply::success(import_result_to_json(result)));
-  });
+  dialogs.open_file(
+      std::move(options), [once, background](std::optional<std::filesystem::path> path) {
+        if (!path) {
+          return once->send(
+              shell::Reply::success(import_result_to_json(import_result_of_kind("cancelled"))));
+        }
+        background([once, path = std::move(*path)] {
+          once->send(shell::Reply::success(import_result_to_json(import_result_of_file(path))));
+        });
+      });
 }
 
 }  // namespace chimelo::app

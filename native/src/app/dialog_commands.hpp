@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/background.hpp"
 #include "shell/app_hooks.hpp"
 #include "shell/dialogs.hpp"
 
@@ -26,10 +27,15 @@ bool write_theme_file(const std::filesystem::path& path, std::string_view conten
 void pick_file(shell::Dialogs& dialogs, std::string_view kind, shell::Responder reply);
 
 // Asks for a file name (default "my-theme.quibeS2"), seals `content` into it and replies
-// true, or false when cancelled or the write failed.
-void export_theme(shell::Dialogs& dialogs, std::string content, shell::Responder reply);
+// true, or false when cancelled or the write failed. Content longer than kMaxThemeTextBytes
+// (which import would refuse) answers an error at once, and no dialog is shown. Sealing and
+// writing run on `background`.
+void export_theme(shell::Dialogs& dialogs, const BackgroundRunner& background, std::string content,
+                  shell::Responder reply);
 
-// Asks for a theme file and replies an ImportResult.
-void import_theme(shell::Dialogs& dialogs, shell::Responder reply);
+// Asks for a theme file and replies an ImportResult; the file is read, checked and
+// deciphered on `background`.
+void import_theme(shell::Dialogs& dialogs, const BackgroundRunner& background,
+                  shell::Responder reply);
 
 }  // namespace chimelo::app

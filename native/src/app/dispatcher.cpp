@@ -8,6 +8,7 @@
 #include "app/home_window.hpp"
 #include "app/notify_window.hpp"
 #include "app/pos_editor_window.hpp"
+#include "app/reply_once.hpp"
 #include "app/settings_commands.hpp"
 #include "settings/json_write.hpp"
 #include "theme/theme_image_store.hpp"
@@ -26,12 +27,6 @@ Reply json_text_or_null(const std::optional<std::string>& text) {
   std::string json;
   append_json_string(json, *text);
   return Reply::success(std::move(json));
-}
-
-std::optional<std::string> store_theme_image(shell::Shell& shell, std::string_view data_url) {
-  auto folder = shell.app_data_dir();
-  if (!folder) return std::nullopt;
-  return theme::save_theme_image(folder.value(), data_url);
 }
 
 // Bodies that answer at once; nullopt for a name outside the table.
@@ -54,7 +49,9 @@ std::optional<Reply> run_immediate(const CommandContext& c, std::string_view com
   if (command == "save_settings") {
     auto settings = args.settings("settings");
     if (!settings) return error_of(settings.error());
-    save_settings(c.state, c.store, c.autostart, *settings);
+    if (!save_settings(c.state, c.store, c.autostart, *settings)) {
+      return error_of("the settings could not be written to disk");
+    }
     return Reply::success("null");
   }
   if (command == "open_settings") {
@@ -74,11 +71,6 @@ std::optional<Reply> run_immediate(const CommandContext& c, std::string_view com
     if (!reminder) return error_of(reminder.error());
     show_reminder(c.shell, *reminder);  // shown even while paused
     return Reply::success("null");
-  }
-  if (command == "save_theme_image") {
-    auto data_url = args.text("dataUrl");
-    if (!data_url) return error_of(data_url.error());
-    return json_text_or_null(store_theme_image(c.shell, *data_url));
   }
   return std::nullopt;
 }
@@ -100,12 +92,31 @@ bool start_dialog_command(const CommandContext& c, std::string_view command,
     if (!content) {
       reply(error_of(content.error()));
     } else {
-      export_theme(c.dialogs, std::move(content).value(), reply);
+      export_theme(c.dialogs, c.background, std::move(content).value(), reply);
     }
     return true;
   }
   if (command == "import_theme") {
-    import_theme(c.dialogs, reply);
+    import_theme(c.dialogs, c.background, reply);
+    return true;
+  }
+  if (command == "save_theme_image") {
+    auto data_url = CommandArgs(command, args_json).text("dataUrl");
+    if (!data_url) {
+      reply(error_of(data_url.error()));
+      return true;
+    }
+    auto folder = c.shell.app_data_dir();  // the shell is asked on the main thread only
+    if (!folder) {
+      reply(Reply::success("null"));
+      return true;
+    }
+    // Decoding, hashing and writing megabytes of image wait for no one on the main thread.
+    auto once = ReplyOnce::make(reply, Reply::success("null"));
+    c.background(
+        [once, folder = std::move(folder).value(), data_url = std::move(data_url).value()] {
+          once->send(json_text_or_null(theme::save_theme_image(folder, data_url)));
+        });
     return true;
   }
   return false;

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "app/background.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/app_hooks.hpp"
 #include "shell/autostart.hpp"
@@ -20,12 +21,16 @@ struct CommandContext {
   shell::Autostart& autostart;
   state::AppState& state;
   const SettingsStore& store;
+  // Runs the file work of the theme commands off the main thread.
+  const BackgroundRunner& background;
 };
 
 // Handles one call on the main thread. Names are matched exactly; an unknown name answers
 // "Command <name> not found". An argument that does not read answers its error and runs
 // nothing. `pick_file`, `export_theme` and `import_theme` return at once and reply when their
-// dialog is answered. Never throws.
+// dialog is answered; `save_theme_image` replies once its image is stored in the background.
+// `save_settings` answers an error when "settings.json" could not be written (the settings
+// stay current for the run). Never throws.
 void dispatch_command(const CommandContext& context, std::string_view command,
                       std::string_view args_json, const shell::Responder& reply);
 

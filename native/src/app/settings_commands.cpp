@@ -10,12 +10,14 @@ Settings get_settings(const state::AppState& state) {
   return state.settings.copy();
 }
 
-void save_settings(state::AppState& state, const SettingsStore& store, shell::Autostart& autostart,
+bool save_settings(state::AppState& state, const SettingsStore& store, shell::Autostart& autostart,
                    const Settings& settings) {
   state.settings.replace(settings);
-  (void)store.write_settings_file(settings);
+  // A store without a folder was chosen at start-up: the settings live in memory by design.
+  const bool written = !store.folder() || store.write_settings_file(settings);
   apply_autostart(autostart, settings.autostart);
   state.clear_next_due();
+  return written;
 }
 
 }  // namespace chimelo::app

@@ -16,8 +16,9 @@ Settings get_settings(const state::AppState& state);
 
 // Makes `settings` current, writes "settings.json", applies its `autostart` flag and restarts
 // every interval reminder's count, in that order. No lock is held while the file is written or
-// launch at login is switched. A failed write leaves the new value current all the same.
-void save_settings(state::AppState& state, const SettingsStore& store, shell::Autostart& autostart,
+// launch at login is switched. A failed write leaves the new value current all the same, and
+// gives false so the user can be told that it will not outlive the run.
+bool save_settings(state::AppState& state, const SettingsStore& store, shell::Autostart& autostart,
                    const Settings& settings);
 
 }  // namespace chimelo::app

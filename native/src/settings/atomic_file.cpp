@@ -1,6 +1,7 @@
 #include "settings/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,20 +24,63 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporarySuffixLength = 6;  // mkostemp's "XXXXXX"
+
+std::string temporary_prefix(const std::filesystem::path& target) {
+  return "." + target.filename().string() + std::string(kTemporaryInfix);
+}
+
+bool is_temporary_suffix(std::string_view suffix) {
+  if (suffix.size() != kTemporarySuffixLength) return false;
+  for (const char c : suffix) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+// The file a write of `link_or_file` replaces: a symlinked file (dotfiles kept elsewhere) at
+// its real place, so the link stays a link; but only a link to a regular file or to nothing
+// yet, never a device or a folder.
+std::filesystem::path replaced_file(const std::filesystem::path& link_or_file) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(link_or_file, ec)) return link_or_file;
+  auto resolved = std::filesystem::weakly_canonical(link_or_file, ec);
+  if (ec) return link_or_file;
+  const auto kind = std::filesystem::status(resolved, ec).type();
+  if (kind == std::filesystem::file_type::regular ||
+      kind == std::filesystem::file_type::not_found) {
+    return resolved;
+  }
+  return link_or_file;
+}
+
 }  // namespace
 
-bool write_file_atomically(const std::filesystem::path& link_or_file, std::string_view data) {
-  // A symlinked file (dotfiles kept elsewhere) is replaced at its real place, so the link
-  // stays a link.
-  std::filesystem::path target = link_or_file;
-  std::error_code ec;
-  if (std::filesystem::is_symlink(link_or_file, ec)) {
-    auto resolved = std::filesystem::weakly_canonical(link_or_file, ec);
-    if (!ec) target = std::move(resolved);
-  }
+void remove_stale_temporaries(const std::filesystem::path& target) {
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  const std::string prefix = temporary_prefix(target);
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (const auto& entry : it) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!is_temporary_suffix(std::string_view(name).substr(prefix.size()))) continue;
+    struct stat st {};
+    // lstat: a link or a folder of that name is not one of ours.
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    ::unlink(entry.path().c_str());
+  }
+}
+
+bool write_file_atomically(const std::filesystem::path& link_or_file, std::string_view data) {
+  const std::filesystem::path target = replaced_file(link_or_file);
+  const std::filesystem::path folder =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  std::string pattern = (folder / (temporary_prefix(target) + "XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
 

@@ -8,8 +8,15 @@ namespace chimelo {
 
 // Writes `data` to a new temporary file (mode 0600) in the folder of `target`, flushes its data to
 // disk, and renames it over `target`. On any failure the temporary file is removed, `target`
-// keeps its previous content, and false is returned. When `target` is a symlink, the file it
-// points to is replaced and the link is kept.
+// keeps its previous content, and false is returned. When `target` is a symlink to a regular
+// file (or to none yet), the file it points to is replaced and the link is kept; a link to
+// anything else (a device, a FIFO, a folder) is itself replaced by the new file.
 bool write_file_atomically(const std::filesystem::path& target, std::string_view data);
+
+// Removes the temporary files that writes of `target` left behind in its folder when the
+// process was killed before its rename: regular files named "." + the file name + ".tmp-"
+// followed by six letters or digits. Nothing else is touched. Not to be called while another
+// write of the same target may be under way.
+void remove_stale_temporaries(const std::filesystem::path& target);
 
 }  // namespace chimelo

@@ -22,7 +22,9 @@ namespace chimelo {
 // a leading byte order mark, nesting deeper than kMaxJsonDepth, invalid UTF-8 and numbers out
 // of the double range; keeps number kinds (unsigned, signed, floating point). A repeated key
 // keeps its last value. Use it for command arguments and any other untrusted JSON text.
-ReadResult<JsonValue> parse_json_text(std::string_view text);
+// `max_depth` is raised only for envelopes (a request, an argument object) around a value
+// that may itself nest kMaxJsonDepth deep, such as settings read from the file.
+ReadResult<JsonValue> parse_json_text(std::string_view text, int max_depth = kMaxJsonDepth);
 
 // Reads a Reminder from a value tree (keys visited in byte order). A reminder without `id`
 // takes a new id from the process-wide counter.

@@ -60,7 +60,8 @@ long long magnitude_exponent(std::string_view num) {
 
 }  // namespace
 
-JsonTextReader::JsonTextReader(std::string_view text) : text_(text) {}
+JsonTextReader::JsonTextReader(std::string_view text, int max_depth)
+    : text_(text), max_depth_(max_depth) {}
 
 void JsonTextReader::skip_whitespace() {
   while (pos_ < text_.size()) {
@@ -110,7 +111,7 @@ JsonTextReader::Next JsonTextReader::peek() {
 }
 
 ReadStatus JsonTextReader::enter_container() {
-  if (first_flags_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+  if (first_flags_.size() >= static_cast<std::size_t>(max_depth_)) {
     return error_here("recursion limit exceeded");
   }
   ++pos_;

@@ -21,8 +21,9 @@ class JsonTextReader {
   // What the next value starts with.
   enum class Next { Object, Array, String, Number, True, False, Null, End, Invalid };
 
-  // Reads `text`; the text is borrowed and must outlive the reader.
-  explicit JsonTextReader(std::string_view text);
+  // Reads `text`; the text is borrowed and must outlive the reader. `max_depth` above
+  // kMaxJsonDepth is for envelopes around a value that itself may nest kMaxJsonDepth deep.
+  explicit JsonTextReader(std::string_view text, int max_depth = kMaxJsonDepth);
 
   // Skips space, tab, line feed and carriage return, then tells what the next value is.
   Next peek();
@@ -64,6 +65,7 @@ class JsonTextReader {
   ReadStatus enter_container();
 
   std::string_view text_;
+  int max_depth_;
   std::size_t pos_ = 0;
   // One entry per open array or object: '1' until its first element or key has been taken.
   std::string first_flags_;

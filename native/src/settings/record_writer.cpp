@@ -7,8 +7,19 @@
 namespace chimelo {
 namespace {
 
-// Settings writers start small and grow; a write is one pass with no intermediate tree.
+// A write is one pass with no intermediate tree, into a buffer sized up front from the
+// record so that it seldom grows and moves.
 constexpr std::size_t kInitialBuffer = 128;
+constexpr std::size_t kSettingsBase = 1024;
+constexpr std::size_t kPerReminder = 768;  // a pretty reminder with a few layout keys
+
+std::size_t size_hint(const Settings& s) {
+  return kSettingsBase + s.reminders.size() * kPerReminder + s.homeBg.size() + s.bodyFont.size();
+}
+template <class Record>
+std::size_t size_hint(const Record&) {
+  return kInitialBuffer;
+}
 
 void put(std::string& out, const std::string& v, JsonLayout) {
   append_json_string(out, v);
@@ -96,7 +107,7 @@ void put(std::string& out, const Settings& s, JsonLayout layout) {
 template <class Record>
 std::string write(const Record& record, JsonLayout layout) {
   std::string out;
-  out.reserve(kInitialBuffer);
+  out.reserve(size_hint(record));
   put(out, record, layout);
   return out;
 }

@@ -1,9 +1,11 @@
 #include "settings/settings_store.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -21,11 +23,29 @@ namespace {
 constexpr const char* kFileName = "settings.json";
 constexpr const char* kBackupName = "settings.json.bak";
 
-enum class FileState { Read, Absent, Unreadable };
+enum class FileState { Read, Absent, Unreadable, NotAFile };
 
-FileState read_whole_file(const std::filesystem::path& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads the file only when it is a regular file of at most kMaxSettingsFileBytes. Opened
+// without blocking (a FIFO with no writer would hold start-up forever) and checked after the
+// open, so what is read is what was checked. A folder, a FIFO, a device (a link to /dev/zero
+// would read until memory runs out) or a socket is NotAFile.
+FileState read_settings_file(const std::filesystem::path& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return errno == ENOENT ? FileState::Absent : FileState::Unreadable;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return FileState::Unreadable;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return FileState::NotAFile;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxSettingsFileBytes) {
+    ::close(fd);
+    return FileState::Unreadable;
+  }
+  out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -36,9 +56,22 @@ FileState read_whole_file(const std::filesystem::path& path, std::string& out) {
     }
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
+    // The file may grow while it is read.
+    if (out.size() > kMaxSettingsFileBytes) {
+      ::close(fd);
+      return FileState::Unreadable;
+    }
   }
   ::close(fd);
   return FileState::Read;
+}
+
+// A folder itself at the path (not a link to one) is moved aside like a file that does not
+// read: renaming it cannot replace an older backup file. Anything else that is not a regular
+// file is left alone: renamed, it would replace the backup of the user's last good settings.
+bool may_move_aside(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Keeps a file we cannot use out of the way of the next save, replacing an older backup.
@@ -68,8 +101,9 @@ Settings SettingsStore::load_settings() const {
   const auto path = settings_path();
   if (!path) return default_settings();
 
+  remove_stale_temporaries(*path);
   std::string text;
-  switch (read_whole_file(*path, text)) {
+  switch (read_settings_file(*path, text)) {
     case FileState::Absent: {
       Settings defaults = default_settings();
       write_settings_file(defaults);
@@ -77,6 +111,9 @@ Settings SettingsStore::load_settings() const {
     }
     case FileState::Unreadable:
       move_aside(*path);
+      return default_settings();
+    case FileState::NotAFile:
+      if (may_move_aside(*path)) move_aside(*path);
       return default_settings();
     case FileState::Read:
       break;
@@ -99,6 +136,7 @@ Settings SettingsStore::load_settings() const {
 bool SettingsStore::write_settings_file(const Settings& settings) const {
   const auto path = settings_path();
   if (!path) return false;
+  remove_stale_temporaries(*path);
   return write_file_atomically(*path, settings_to_json_pretty(settings));
 }
 

@@ -2,12 +2,16 @@
 // ".bak" rule, and writing it atomically.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 
 #include "settings/records.hpp"
 
 namespace chimelo {
+
+// A settings file larger than this is not read (a thousand reminders take about 1 MB).
+inline constexpr std::size_t kMaxSettingsFileBytes = 64u * 1024u * 1024u;
 
 // The user's settings folder: "$XDG_CONFIG_HOME/ZOLBE-Chimelo" when XDG_CONFIG_HOME is set and
 // absolute, else "~/.config/ZOLBE-Chimelo". When no home can be found, a private
@@ -34,17 +38,22 @@ class SettingsStore {
   // errors. nullopt for an in-memory store.
   std::optional<std::filesystem::path> settings_path() const;
 
-  // The settings to run with; never fails.
+  // The settings to run with; never fails, never blocks. Removes stale temporary files of
+  // killed saves first.
   // - no file: default_settings(), written at once;
-  // - a file that cannot be read, is not UTF-8, or does not read as Settings: moved to
-  //   "settings.json.bak" (replacing an older one), default_settings() returned, not written;
+  // - a file that cannot be read, is larger than kMaxSettingsFileBytes, is not UTF-8, or does
+  //   not read as Settings, or a folder: moved to "settings.json.bak" (replacing an older
+  //   one), default_settings() returned, not written;
+  // - a FIFO, a device, a socket or a link to a folder: left where it is, default_settings()
+  //   returned; the next save puts a regular file in its place;
   // - otherwise the settings read, migrated (reminder styles to "image", old title colours,
   //   old theme names) and written back once if a migration changed anything.
   Settings load_settings() const;
 
   // Writes the settings as pretty JSON through a temporary file in the same folder, flushed
   // and renamed over "settings.json", so a failure leaves the previous file whole and no
-  // temporary file behind. Returns whether the file was written; callers may ignore it.
+  // temporary file behind; stale temporary files of killed saves are removed first. Returns
+  // whether the file was written.
   bool write_settings_file(const Settings& settings) const;
 
  private:

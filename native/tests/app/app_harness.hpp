@@ -60,7 +60,10 @@ struct AppHarness {
   std::vector<shell::Reply> replies;       // every reply, in the order sent
   App app;
 
-  AppHarness() : app(services(), options()) {}
+  // `background_threads`: the theme commands' file work runs on threads of its own, as in
+  // the program; otherwise inline, so replies come before the call returns.
+  explicit AppHarness(bool background_threads = false)
+      : app(services(), options(background_threads)) {}
 
   std::filesystem::path settings_dir() const { return dir.path() / "settings"; }
   std::filesystem::path settings_file() const { return settings_dir() / "settings.json"; }
@@ -93,13 +96,14 @@ struct AppHarness {
 
  private:
   shell::Services services() { return {shell, tray, dialogs, autostart}; }
-  AppOptions options() {
+  AppOptions options(bool background_threads) {
     AppOptions o;
     o.store = SettingsStore(dir.path() / "settings");
     o.start_scheduler = [this](state::AppState&, scheduler::ShowReminder show) {
       ++scheduler_starts;
       scheduler_show = std::move(show);
     };
+    if (!background_threads) o.run_in_background = [](app::BackgroundTask task) { task(); };
     return o;
   }
 };

@@ -167,8 +167,34 @@ TEST_F(DialogCommands, ImportRefusesWhatItCannotOrShouldNotRead) {
   const std::string invalid = import_reply("invalid", std::nullopt);
   EXPECT_EQ(import_from(dir / "missing.quibeS2").text, invalid);
   EXPECT_EQ(import_from(dir / "folder.quibeS2").text, invalid);
-  EXPECT_EQ(import_from(dir / "huge.quibeS2").text, invalid);
+  EXPECT_EQ(import_from(dir / "huge.quibeS2").text, import_reply("tooLarge", std::nullopt));
   EXPECT_EQ(import_from(std::nullopt).text, R"({"kind":"cancelled"})");
+}
+
+// Export and import share one limit, so every theme this app writes comes back.
+TEST_F(DialogCommands, ThemesAtTheSizeLimitComeBackAndLargerOnesAreRefusedWithTheirOwnAnswer) {
+  const auto dir = h.dir.path();
+  std::string at_limit = R"({"homeBgData":")";
+  at_limit.append(app::kMaxThemeTextBytes - at_limit.size() - 2, 'A');
+  at_limit += "\"}";
+  ASSERT_EQ(at_limit.size(), app::kMaxThemeTextBytes);
+
+  EXPECT_EQ(export_to(dir / "limit.quibeS2", at_limit), Reply::success("true"));
+  EXPECT_EQ(import_from(dir / "limit.quibeS2"), Reply::success(import_reply("unsigned", at_limit)));
+  write_file(dir / "limit.json", at_limit);
+  EXPECT_EQ(import_from(dir / "limit.json"), Reply::success(import_reply("plain", at_limit)));
+
+  const std::string over = at_limit + " ";
+  h.call("export_theme", R"({"content":)" + json_string(over) + "}");
+  EXPECT_TRUE(h.dialogs.open.empty()) << "no file dialog for a theme import would refuse";
+  EXPECT_EQ(h.replies.back(), Reply::error("the theme is larger than 8 MiB"));
+
+  const std::string too_large = import_reply("tooLarge", std::nullopt);
+  write_file(dir / "over.json", over);
+  EXPECT_EQ(import_from(dir / "over.json").text, too_large);
+  // A sealed file one byte over: the document inside would be one byte over the limit.
+  write_file(dir / "over.quibeS2", read_file(dir / "limit.quibeS2") + "x");
+  EXPECT_EQ(import_from(dir / "over.quibeS2").text, too_large);
 }
 
 TEST_F(DialogCommands, ADialogThatEndsWithoutAResultCountsAsCancelled) {

@@ -54,7 +54,8 @@ TEST(SaveSettings, ReplacesWritesAppliesLaunchAtLoginAndClearsNextDueInThatOrder
   EXPECT_EQ(h.autostart.calls, (std::vector<std::string>{"enable", "disable"}));
 }
 
-TEST(SaveSettings, AFailedWriteStillAnswersNullAndKeepsTheNewValue) {
+// The user must hear of a save that will not outlive the run; the run itself goes on with it.
+TEST(SaveSettings, AFailedWriteAnswersAnErrorAndKeepsTheNewValue) {
   AppHarness h;
   h.set_up();
   arm_next_due(h.state());
@@ -64,8 +65,9 @@ TEST(SaveSettings, AFailedWriteStillAnswersNullAndKeepsTheNewValue) {
   std::filesystem::create_directories(h.settings_file() / "blocked");
 
   EXPECT_EQ(h.call_now("save_settings", R"({"settings":{"theme":"dark","autostart":true}})"),
-            Reply::success("null"));
+            Reply::error("the settings could not be written to disk"));
   EXPECT_EQ(h.state().settings.copy().theme, "dark");
+  EXPECT_EQ(h.autostart.calls.back(), "enable");
   EXPECT_TRUE(h.state().scheduler_state.copy().next_due.empty());
   EXPECT_TRUE(std::filesystem::is_directory(h.settings_file()));
   EXPECT_NE(h.call_now("get_settings").text.find(R"("theme":"dark")"), std::string::npos);
@@ -102,6 +104,21 @@ TEST(SaveSettings, ReminderLayoutKeysSurviveTheRoundTrip) {
   // And the file reads back to the same value.
   EXPECT_EQ(settings_from_json_text(read_file(h.settings_file())).value(),
             h.state().settings.copy());
+}
+
+// Whatever the settings file may hold, the page's save of it back must be accepted: here a
+// `toastDefaults` as deep as the file's reader allows.
+TEST(SaveSettings, SettingsAsDeepAsTheFileAllowsSaveBack) {
+  const int depth = kMaxJsonDepth - 1;  // the settings object is the first level
+  const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  AppHarness h;
+  h.with_settings_file(R"({"theme":"berry","toastDefaults":)" + deep + "}");
+  h.set_up();
+  ASSERT_EQ(h.state().settings.copy().theme, "berry");
+
+  const std::string stored = h.call_now("get_settings").text;
+  EXPECT_EQ(h.call_now("save_settings", R"({"settings":)" + stored + "}"), Reply::success("null"));
+  EXPECT_EQ(settings_from_json_text(read_file(h.settings_file())).value().theme, "berry");
 }
 
 }  // namespace

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <random>
 #include <string>
+#include <thread>
 
+#include "settings/atomic_file.hpp"
 #include "settings/defaults.hpp"
 #include "settings/json_read.hpp"
 #include "settings/json_write.hpp"
@@ -210,6 +217,128 @@ TEST_F(SettingsStoreTest, SymlinkedFileIsWrittenThroughAndStaysALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(file()));
   EXPECT_EQ(read_file(dotfiles / "chimelo.json"), settings_to_json_pretty(s));
   EXPECT_EQ(entry_names(dotfiles.path()), Names{"chimelo.json"});
+}
+
+// Things at the settings path that are not a regular file: loading must neither block nor
+// read without end, and must not move them over the backup of the user's last good file.
+TEST_F(SettingsStoreTest, NonRegularFileLoadsDefaultsWithoutBlockingAndTheNextSaveReplacesIt) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& file);
+  };
+  const Case cases[] = {
+      {"fifo", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"link to /dev/zero",
+       [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+      {"link to a folder",
+       [](const std::filesystem::path& f) {
+         std::filesystem::create_directories(f.parent_path() / "elsewhere");
+         std::filesystem::create_symlink(f.parent_path() / "elsewhere", f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder());
+    std::filesystem::create_directories(folder());
+    write_file(backup(), "the last good settings");
+    c.make(file());
+
+    EXPECT_EQ(store().load_settings().reminders.size(), 3u);
+    EXPECT_EQ(read_file(backup()), "the last good settings");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file())));
+
+    Settings s;
+    s.theme = "melon";
+    ASSERT_TRUE(store().write_settings_file(s));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file())));
+    EXPECT_EQ(store().load_settings().theme, "melon");
+  }
+  struct stat zero {};
+  ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+  EXPECT_TRUE(S_ISCHR(zero.st_mode));
+}
+
+TEST_F(SettingsStoreTest, FileOverTheSizeLimitIsMovedAsideUnread) {
+  std::filesystem::create_directories(folder());
+  write_file(file(), "{}");
+  std::filesystem::resize_file(file(), kMaxSettingsFileBytes + 1);
+  EXPECT_EQ(store().load_settings().reminders.size(), 3u);
+  EXPECT_EQ(std::filesystem::file_size(backup()), kMaxSettingsFileBytes + 1);
+  EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(SettingsStoreTest, LoadAndSaveRemoveOnlyOurStaleTemporaryFiles) {
+  testing::TempFolder elsewhere;
+  write_file(elsewhere / "target", "kept");
+  const auto prepare = [&] {
+    std::filesystem::remove_all(folder());
+    std::filesystem::create_directories(folder() / ".settings.json.tmp-Dir123");
+    put_file(kOneReminder);
+    for (const char* name :
+         {".settings.json.tmp-AbC123", ".settings.json.tmp-x0Y9zz", ".settings.json.tmp-AbC12",
+          ".settings.json.tmp-AbC1234", "settings.json.tmp-AbC123", ".other.json.tmp-AbC123"}) {
+      write_file(folder() / name, "{\"torn");
+    }
+    std::filesystem::create_symlink(elsewhere / "target", folder() / ".settings.json.tmp-Lnk123");
+  };
+  const Names left = {"settings.json",
+                      ".settings.json.tmp-Dir123",
+                      ".settings.json.tmp-AbC12",
+                      ".settings.json.tmp-AbC1234",
+                      "settings.json.tmp-AbC123",
+                      ".other.json.tmp-AbC123",
+                      ".settings.json.tmp-Lnk123"};
+
+  prepare();
+  EXPECT_EQ(store().load_settings().theme, "berry");
+  EXPECT_EQ(entry_names(folder()), left);
+
+  prepare();
+  ASSERT_TRUE(store().write_settings_file(default_settings()));
+  EXPECT_EQ(entry_names(folder()), left);
+  EXPECT_EQ(read_file(elsewhere / "target"), "kept");
+}
+
+// A process killed at any moment of a save leaves either the old or the new file, whole; the
+// temporary files of killed saves go at the next load or save.
+TEST_F(SettingsStoreTest, SaveKilledAtRandomMomentsNeverTearsTheFileAndLeavesNoTemporaries) {
+  Settings a = default_settings();
+  Settings b = default_settings();
+  for (int i = 0; i < 300; ++i) {
+    Reminder r = b.reminders[0];
+    r.id = "r" + std::to_string(i);
+    r.message = std::string(200, 'm');
+    b.reminders.push_back(std::move(r));
+  }
+  ASSERT_TRUE(store().write_settings_file(a));
+  const std::string text_a = settings_to_json_pretty(a);
+  const std::string text_b = settings_to_json_pretty(b);
+
+  std::mt19937 random(14);
+  std::uniform_int_distribution<int> delay_us(0, 20000);
+  int temporaries_seen = 0;
+  for (int kill = 0; kill < 60; ++kill) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Not the store: it would clean up the temporaries this test wants to see.
+      const auto path = folder() / "settings.json";
+      for (int i = 0;; ++i) (void)write_file_atomically(path, i % 2 ? text_b : text_a);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    const std::string now = read_file(file());
+    ASSERT_TRUE(now == text_a || now == text_b) << "torn file after kill " << kill;
+    temporaries_seen += static_cast<int>(entry_names(folder()).size()) - 1;
+  }
+  EXPECT_GT(temporaries_seen, 0) << "no kill landed inside a save; the test proves nothing";
+
+  const Settings loaded = store().load_settings();
+  EXPECT_TRUE(loaded == a || loaded == b);
+  EXPECT_EQ(entry_names(folder()), Names{"settings.json"});
 }
 
 TEST(InMemorySettingsStoreTest, LoadsDefaultsAndWritesNothing) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "settings/json_text_reader.hpp"
 #include "shell/gtk/page_protocol.hpp"
 
 namespace chimelo::shell::gtk {
@@ -18,6 +19,7 @@ TEST(PageProtocol, ReadsRequests) {
   EXPECT_EQ(full.value().cmd, "save_settings");
   // Numbers keep their kind: 50 travels on as 50, not 50.0.
   EXPECT_EQ(full.value().args.dump(), R"({"f":0.5,"n":50})");
+  EXPECT_EQ(args_text(full.value()), R"({"f":0.5,"n":50})");
 
   for (const char* text :
        {R"({"id":1,"cmd":"get_settings"})", R"({"id":1,"cmd":"get_settings","args":null})"}) {
@@ -50,6 +52,17 @@ TEST(PageProtocol, RefusesMalformedRequests) {
   }
   EXPECT_EQ(request_id_of(R"({"id":9,"cmd":42})"), 9);
   EXPECT_EQ(request_id_of("garbage"), nullptr);
+}
+
+// Settings read from the file may nest as deep as the JSON reader allows; the request and
+// its argument object around them must not push a save over the limit.
+TEST(PageProtocol, ArgumentsMayNestAsDeepAsTheSettingsFile) {
+  const auto request = [](int depth) {
+    return R"({"id":1,"cmd":"save_settings","args":{"settings":)" + std::string(depth, '[') +
+           std::string(depth, ']') + "}}";
+  };
+  EXPECT_TRUE(parse_page_request(request(kMaxJsonDepth)).ok());
+  EXPECT_FALSE(parse_page_request(request(kMaxJsonDepth + 1)).ok());
 }
 
 TEST(PageProtocol, WritesReplies) {

@@ -441,3 +441,123 @@ test('hostile settings file: every value in the sheet stays text', async () => {
   assert.deepEqual(p.errors, []);
   await p.close();
 });
+
+// What the native settings reader refuses in a save request: a lone surrogate
+// escape anywhere, or nesting deeper than 128 (the request and its argument
+// object count too). Checked on the request text as the page writes it.
+function refusedByTheReader(settings) {
+  const text = JSON.stringify({ id: 1, cmd: 'save_settings', args: { settings } });
+  if (/\\ud[89ab][0-9a-f]{2}(?!\\ud[c-f])|(?<!\\ud[89ab][0-9a-f]{2})\\ud[c-f][0-9a-f]{2}/i.test(text)) {
+    return 'lone surrogate';
+  }
+  let depth = 0;
+  let deepest = 0;
+  let inString = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (inString) {
+      if (c === '\\') i++;
+      else if (c === '"') inString = false;
+    } else if (c === '"') inString = true;
+    else if (c === '{' || c === '[') deepest = Math.max(deepest, ++depth);
+    else if (c === '}' || c === ']') depth--;
+  }
+  return deepest > 128 + 2 ? 'too deep' : null;
+}
+
+test('import of values the native reader would refuse keeps the current ones, so every save stays valid', async () => {
+  const nested = (n) => '['.repeat(n) + ']'.repeat(n);
+  const cases = [
+    // [name, theme key, its JSON text in the document]
+    ['lone high surrogate', 'titleColor', '"\\ud800"'],
+    ['lone low surrogate', 'listColor', '"#fff\\udc00"'],
+    ['reversed pair', 'homeBgColor', '"\\udc00\\ud800"'],
+    ['surrogate in a font name', 'customFonts', '[{"name":"\\ud83d","path":"/f.ttf"}]'],
+    ['surrogate in a font path', 'customFonts', '[{"name":"A","path":"/\\udfff.ttf"}]'],
+    ['surrogate in a toastDefaults text', 'toastDefaults', '{"msgBg":"\\ud800"}'],
+    ['surrogate in a toastDefaults key', 'toastDefaults', '{"\\udbff":1}'],
+    ['toastDefaults nested 140 deep', 'toastDefaults', nested(140)],
+    ['toastDefaults nested 17 deep', 'toastDefaults', nested(17)],
+    ['toastDefaults of 70 000 characters', 'toastDefaults', JSON.stringify({ a: 'x'.repeat(70000) })],
+    ['title colour of 60 000 characters', 'titleColor', JSON.stringify('#'.repeat(60000))],
+  ];
+  const current = { titleColor: '#123456', listColor: '#fefefe', homeBgColor: '#010203', customFonts: [], toastDefaults: { posX: 0.3 } };
+  for (const [name, key, value] of cases) {
+    const json = `{"theme":"melon","${key}":${value}}`;
+    const { p, alerts } = await importing({ result: { kind: 'plain', json } }, { settings: current });
+    await p.waitForCall('save_settings');
+    const [saved] = await saves(p);
+    assert.equal(saved.theme, 'melon', name);
+    assert.deepEqual(saved[key], current[key], name);
+    // The page's own request, checked where it was written (lone surrogates do not
+    // survive the trip out of the page).
+    const refused = await p.page.evaluate(
+      `(${refusedByTheReader})(window.__FAKE__.calls.filter((c) => c.cmd === 'save_settings').at(-1).args.settings)`,
+    );
+    assert.equal(refused, null, name);
+    assert.deepEqual(alerts, [], name);
+    await p.close();
+  }
+  // The bounds keep what a real theme holds.
+  const fine = { toastDefaults: { posX: 0.2, nested: JSON.parse(nested(15)), emoji: '😀' }, titleColor: '#abcdef😀' };
+  const { p } = await importing({ result: { kind: 'plain', json: JSON.stringify(fine) } }, { settings: current });
+  await p.waitForCall('save_settings');
+  const [saved] = await saves(p);
+  assert.deepEqual([saved.toastDefaults, saved.titleColor], [fine.toastDefaults, fine.titleColor]);
+  await p.close();
+});
+
+test('a refused save is told once and the page shows what is really stored', async () => {
+  const stored = settingsWith({ language: 'en', theme: 'berry' });
+  const p = await sheet({ language: 'en', theme: 'berry' });
+  const alerts = [];
+  p.page.on('dialog', (d) => {
+    alerts.push(d.message());
+    d.accept();
+  });
+  await p.fail('save_settings', 'the settings could not be written to disk');
+  await p.reply('get_settings', stored);
+  const loadsBefore = (await p.callsOf('get_settings')).length;
+  // Three quick changes (as a drag makes them), three refusals: one message.
+  await p.page.evaluate(() => {
+    for (const theme of ['melon', 'lemon', 'soda']) {
+      document.querySelector(`#s-theme button[data-theme="${theme}"]`).click();
+    }
+  });
+  await p.waitForCall('save_settings', 3);
+  await sleep(300);
+  assert.deepEqual(alerts, ['Your settings could not be saved. Showing the settings that are stored now.']);
+  assert.equal((await p.callsOf('get_settings')).length, loadsBefore + 1);
+  assert.equal(await p.page.evaluate(() => document.documentElement.dataset.theme), 'berry');
+  assert.deepEqual(await p.page.locator('#s-theme .on').evaluateAll((l) => l.map((b) => b.dataset.theme)), ['berry']);
+
+  // A later refusal is told again.
+  await p.page.click('#s-theme button[data-theme="melon"]');
+  await p.waitForCall('save_settings', 4);
+  await sleep(300);
+  assert.equal(alerts.length, 2);
+  assert.deepEqual(p.errors, []);
+  await p.close();
+});
+
+test('export and import share one size limit, with its own message', async () => {
+  // 6.5 MB of image: over 8 MiB as base64.
+  const file = path.join(dir, 'big.png');
+  fs.writeFileSync(file, Buffer.alloc(6.5e6));
+  const p = await sheet({ language: 'en', homeBg: file });
+  const alerts = [];
+  p.page.on('dialog', (d) => {
+    alerts.push(d.message());
+    d.accept();
+  });
+  await p.page.click('#s-export');
+  await sleep(1500);
+  assert.equal((await p.callsOf('export_theme')).length, 0);
+  assert.deepEqual(alerts, ['This theme is too large (at most 8 MB). Choose a smaller background image.']);
+  await p.close();
+
+  const { p: q, alerts: seen } = await importing({ result: { kind: 'tooLarge' } }, { settings: { language: 'en' } });
+  assert.deepEqual(seen, [['alert', 'This theme is too large (at most 8 MB). Choose a smaller background image.']]);
+  assert.equal((await q.callsOf('save_settings')).length, 0);
+  await q.close();
+});

@@ -7,6 +7,7 @@ import {
   summary,
   weekdayLabel,
   filterThemeDoc,
+  MAX_THEME_BYTES,
   uiScaleOf,
   homeWidthFor,
   storedHeightFrom,
@@ -226,4 +227,11 @@ test('font name from a picked path', () => {
     ['/f/.ttf', ''],
   ];
   for (const [path, want] of cases) assert.equal(fontNameFromPath(path), want, path);
+});
+
+test('the theme size limit is the one the native import and export hold', async () => {
+  const { readFile } = await import('node:fs/promises');
+  const header = await readFile(new URL('../../../native/src/app/import_result.hpp', import.meta.url), 'utf8');
+  const [, mib] = header.match(/kMaxThemeTextBytes = (\d+)u \* 1024u \* 1024u;/);
+  assert.equal(MAX_THEME_BYTES, Number(mib) * 1024 * 1024);
 });

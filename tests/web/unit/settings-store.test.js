@@ -45,6 +45,38 @@ test('persist sends the whole object without waiting and drops failures', async 
   await new Promise((r) => setTimeout(r, 0)); // no unhandled rejection follows
 });
 
+test('a run of refused saves reaches the handler once; a later refusal again', async () => {
+  reply = () => Promise.resolve({ theme: 'white' });
+  await store.loadSettings();
+  let told = 0;
+  let finish;
+  store.onSaveRefused(() => {
+    told++;
+    return new Promise((r) => {
+      finish = r;
+    });
+  });
+  reply = () => Promise.reject(new Error('disk full'));
+  store.persist();
+  store.persist();
+  await new Promise((r) => setTimeout(r, 0));
+  store.persist();
+  await new Promise((r) => setTimeout(r, 0));
+  assert.equal(told, 1);
+  finish();
+  await new Promise((r) => setTimeout(r, 0));
+  store.persist();
+  await new Promise((r) => setTimeout(r, 0));
+  assert.equal(told, 2);
+  finish();
+  // Accepted saves tell nothing.
+  reply = () => Promise.resolve(null);
+  store.persist();
+  await new Promise((r) => setTimeout(r, 0));
+  assert.equal(told, 2);
+  store.onSaveRefused(null);
+});
+
 test('currentThemeData: marker keys first, then the theme keys in order', async () => {
   const toastDefaults = { posX: 0.2 };
   const customFonts = [{ name: 'A', path: '/f/a.ttf' }];

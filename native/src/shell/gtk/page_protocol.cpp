@@ -1,6 +1,7 @@
 #include "shell/gtk/page_protocol.hpp"
 
 #include "settings/json_read.hpp"
+#include "settings/json_write.hpp"
 
 namespace chimelo::shell::gtk {
 
@@ -14,8 +15,12 @@ std::string dump(const json& value, bool ascii = false) {
 
 }  // namespace
 
+// The request object and its argument object wrap a value (the settings) that may nest as
+// deep as the settings file allows.
+constexpr int kRequestEnvelopeDepth = 2;
+
 Result<PageRequest> parse_page_request(std::string_view text) {
-  auto parsed = parse_json_text(text);
+  auto parsed = parse_json_text(text, kMaxJsonDepth + kRequestEnvelopeDepth);
   if (!parsed) return Result<PageRequest>::failure("malformed request: " + parsed.error());
   json& doc = parsed.value();
   if (!doc.is_object()) return Result<PageRequest>::failure("malformed request: not an object");
@@ -35,6 +40,10 @@ Result<PageRequest> parse_page_request(std::string_view text) {
     return Result<PageRequest>::failure("malformed request: args must be an object");
   }
   return Result<PageRequest>::of(std::move(request));
+}
+
+std::string args_text(const PageRequest& request) {
+  return json_to_compact_text(request.args);
 }
 
 json request_id_of(std::string_view text) {

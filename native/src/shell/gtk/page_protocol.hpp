@@ -25,6 +25,10 @@ struct PageRequest {
 /// is refused, as is a missing or non-text `cmd`. The depth of nesting is limited.
 Result<PageRequest> parse_page_request(std::string_view text);
 
+/// The request's arguments as compact JSON text for the app's dispatcher. Written by the
+/// settings writer, which copies long plain texts (an image as a data URL) in whole runs.
+std::string args_text(const PageRequest& request);
+
 /// The request's `id` when the text has a readable one (for the reply to a refused request).
 nlohmann::json request_id_of(std::string_view text);
 

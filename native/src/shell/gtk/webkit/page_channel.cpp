@@ -167,10 +167,8 @@ void PageChannel::handle_request(JSCValue* value, WebKitScriptMessageReply* repl
   const Route route = route_request(context_.grants, uri ? uri : "", label_, request.value().cmd);
   switch (route.kind) {
     case Route::Kind::app:
-      host_.dispatch_app_command(
-          request.value().cmd,
-          request.value().args.dump(-1, ' ', false, json::error_handler_t::replace),
-          [pending](Reply result) { pending->answer(result); });
+      host_.dispatch_app_command(request.value().cmd, args_text(request.value()),
+                                 [pending](Reply result) { pending->answer(result); });
       return;
     case Route::Kind::builtin:
       return pending->answer(host_.run_builtin(label_, request.value()));
