@@ -59,10 +59,22 @@ class Item:
     def menu_path(self):
         return self.prop("Menu")
 
-    def menu(self):
-        """[(id, label)] of the menu's top-level items, in order."""
-        reply = self._call(self.menu_path(), MENU_INTERFACE, "GetLayout",
-                           GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))")
+    def menu(self, timeout=10):
+        """[(id, label)] of the menu's top-level items, in order.
+
+        The menu object is exported on its own connection set-up, which can come a moment after
+        the item registers, so a host that asks at once may have to ask again."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                reply = self._call(self.menu_path(), MENU_INTERFACE, "GetLayout",
+                                   GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))")
+                break
+            except GLib.Error as error:
+                missing = "UnknownObject" in error.message or "does not exist" in error.message
+                if not missing or time.monotonic() > deadline:
+                    raise
+                time.sleep(0.1)
         _, (_, _, children) = reply.unpack()
         return [(child[0], child[1].get("label", "")) for child in children]
 
