@@ -168,12 +168,14 @@ void PageChannel::handle_request(JSCValue* value, WebKitScriptMessageReply* repl
   switch (route.kind) {
     case Route::Kind::app:
       host_.dispatch_app_command(
-          request.value().cmd,
+          label_, request.value().cmd,
           request.value().args.dump(-1, ' ', false, json::error_handler_t::replace),
           [pending](Reply result) { pending->answer(result); });
       return;
     case Route::Kind::builtin:
-      return pending->answer(host_.run_builtin(label_, request.value()));
+      host_.run_builtin(label_, request.value(),
+                        [pending](Reply result) { pending->answer(result); });
+      return;
     case Route::Kind::refused:
     case Route::Kind::unsupported:
       return pending->answer(Reply::error(route.error));
