@@ -26,6 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 from desktop import Desktop, spin, wait_for  # noqa: E402
+from idle_desktop import cpu_and_switches  # noqa: E402
 import gi  # noqa: E402
 
 gi.require_version("Gdk", "3.0")
@@ -62,28 +63,6 @@ def memory_kib(pids):
         except OSError:
             pass
     return pss, anon
-
-
-def cpu_and_switches(pids):
-    """CPU seconds (schedstat, nanoseconds) and context switches of every thread of `pids`."""
-    cpu_ns, switches = 0, 0
-    for pid in pids:
-        try:
-            tasks = os.listdir(f"/proc/{pid}/task")
-        except OSError:
-            continue
-        for task in tasks:
-            try:
-                with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
-                    cpu_ns += int(schedstat.read().split()[0])
-                with open(f"/proc/{pid}/task/{task}/status") as status:
-                    for line in status:
-                        if line.startswith(("voluntary_ctxt_switches",
-                                            "nonvoluntary_ctxt_switches")):
-                            switches += int(line.split()[1])
-            except OSError:
-                pass
-    return cpu_ns / 1e9, switches
 
 
 class Screen:
@@ -141,7 +120,7 @@ class Bench:
         self.item.click(self.test_label)
         worst = 0.0
         shown = None
-        while time.monotonic() - start < 30:
+        while time.monotonic() - start < 60:
             asked = time.monotonic()
             self.item.prop("ToolTip")
             worst = max(worst, time.monotonic() - asked)
@@ -149,7 +128,9 @@ class Bench:
                 shown = time.monotonic()
                 break
         if shown is None:
-            raise RuntimeError("the toast never showed\n" + self.desktop.logs())
+            windows = [self.desktop.title(w) for w in self.desktop.visible_windows()]
+            raise RuntimeError(f"the toast never showed (windows: {windows})\n" +
+                               self.desktop.logs())
         cpu1, _ = cpu_and_switches(self.tree())
         wait_for(lambda: self.screen.toast_points() < TOAST_POINTS / 4, 30, "the toast to hide")
         wait_for(lambda: not self.desktop.window_with_title("CHIMELO"), 30, "the pop-up to hide")

@@ -7,12 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <thread>
 
 #include "shell/gtk/app_context.hpp"
 #include "shell/gtk/gtk_shell.hpp"
 #include "shell/gtk/main_thread.hpp"
+#include "shell/main_loop.hpp"
 
 namespace chimelo::shell::gtk {
 namespace {
@@ -33,16 +32,7 @@ WindowDescription home_window() {
   return d;
 }
 
-bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-  return true;
-}
+using testing::pump_until;
 
 class WindowBuilders : public ::testing::Test {
  protected:

@@ -3,20 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
 #include <vector>
 
 #include "shell/gtk/line_channel.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/window_description_json.hpp"
 #include "shell/gtk/window_host.hpp"
+#include "shell/main_loop.hpp"
 
 namespace chimelo::shell::gtk {
 namespace {
 
 using json = nlohmann::json;
+using testing::pump_until;
 
 class LoggedWindow final : public WebWindow {
  public:
@@ -80,17 +79,6 @@ class WindowHostTest : public ::testing::Test {
     host_ = std::make_unique<WindowHost>(*context_, views_, fds[0], [this] { ended_ = true; });
     tray_ = std::make_unique<LineChannel>(
         fds[1], [this](const json& m) { received_.push_back(m); }, [] {});
-  }
-
-  bool pump_until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      if (!g_main_context_iteration(nullptr, FALSE)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    return true;
   }
 
   json next_received() {
