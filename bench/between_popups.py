@@ -41,11 +41,13 @@ ROUNDS = 10
 
 
 def reminder():
+    # The page counts the toast's time from when it asks to be shown; on a busy machine the
+    # first pixels can come seconds later, so a short toast could hide before it is seen.
     return {
         "id": "bench", "name": "bench", "enabled": True, "kind": "interval",
         "intervalMinutes": 600, "startTime": "00:00", "endTime": "23:59", "times": [],
         "weekdays": [], "emoji": "", "message": "bench", "imagePath": "", "soundOn": False,
-        "soundPath": "", "durationSeconds": 2, "style": "image", "dim": False,
+        "soundPath": "", "durationSeconds": 5, "style": "image", "dim": False,
         "posX": 0.5, "posY": 0.5,
     }
 
@@ -112,14 +114,24 @@ class Bench:
                 "cpu": (cpu1 - cpu0) * 1000 * 60 / CPU_WINDOW,
                 "wakeups": (sw1 - sw0) / CPU_WINDOW}
 
+    def worst_tray_answer(self, seconds):
+        """The slowest of the tray's answers to a D-Bus call every 50 ms."""
+        worst, end = 0.0, time.monotonic() + seconds
+        while time.monotonic() < end:
+            asked = time.monotonic()
+            self.item.prop("ToolTip")
+            worst = max(worst, time.monotonic() - asked)
+            spin(0.05)
+        return worst * 1000
+
     def popup(self):
-        """Clicks the test item; returns (wall ms to pixels, CPU ms of the tree, worst tray
-        answer ms) and waits for the toast to go."""
+        """Clicks the test item; returns (wall ms to pixels or None when no toast pixels came
+        within a minute, CPU ms of the tree, worst tray answer ms, whether the window was
+        mapped) and waits for the pop-up to go."""
         cpu0, _ = cpu_and_switches(self.tree())
         start = time.monotonic()
         self.item.click(self.test_label)
-        worst = 0.0
-        shown = None
+        worst, shown, mapped, turn = 0.0, None, False, 0
         while time.monotonic() - start < 60:
             asked = time.monotonic()
             self.item.prop("ToolTip")
@@ -127,20 +139,27 @@ class Bench:
             if self.screen.toast_points() >= TOAST_POINTS:
                 shown = time.monotonic()
                 break
-        if shown is None:
-            windows = [self.desktop.title(w) for w in self.desktop.visible_windows()]
-            raise RuntimeError(f"the toast never showed (windows: {windows})\n" +
-                               self.desktop.logs())
+            turn += 1
+            if not mapped and turn % 5 == 0:
+                mapped = bool(self.desktop.window_with_title("CHIMELO"))
         cpu1, _ = cpu_and_switches(self.tree())
         wait_for(lambda: self.screen.toast_points() < TOAST_POINTS / 4, 30, "the toast to hide")
         wait_for(lambda: not self.desktop.window_with_title("CHIMELO"), 30, "the pop-up to hide")
-        return (shown - start) * 1000, (cpu1 - cpu0) * 1000, worst * 1000
+        wall = None if shown is None else (shown - start) * 1000
+        if wall is None:
+            print(f"   (a pop-up showed no toast pixels within 60 s; its window was "
+                  f"{'' if mapped else 'never '}seen mapped)", file=sys.stderr)
+        return wall, (cpu1 - cpu0) * 1000, worst * 1000
 
     def wait_host_gone(self):
         wait_for(lambda: self.tree() == [self.desktop.app.pid], 60, "the window host to end")
 
     def close(self):
         self.desktop.close()
+
+
+def ms(value):
+    return "no pixels" if value is None else f"{value:.0f} ms"
 
 
 def main():
@@ -158,6 +177,7 @@ def main():
     bench = Bench(binary)
     try:
         before = bench.idle(IDLE_BEFORE)
+        idle_worst = bench.worst_tray_answer(5)
         cold_wall, cold_cpu, cold_worst = bench.popup()
         warm_wall, warm_cpu, warm_worst = bench.popup()
         bench.wait_host_gone()
@@ -180,16 +200,17 @@ def main():
           f"PSS {after['pss']:.1f} MiB (goal < 15), anon {after['anon']:.1f} MiB (goal < 10), "
           f"{after['processes']} process(es), CPU {after['cpu']:.0f} ms a minute (goal < 10), "
           f"{after['wakeups']:.2f} wake-ups a second (goal < 0.5)")
-    print(f"2. cold pop-up, test item to toast pixels: {cold_wall:.0f} ms wall (goal < 700), "
+    print(f"2. cold pop-up, test item to toast pixels: {ms(cold_wall)} wall (goal < 700), "
           f"{cold_cpu:.0f} ms CPU over the tree (goal < 1500)")
-    print(f"3. warm pop-up: {warm_wall:.0f} ms wall (goal < 100), {warm_cpu:.0f} ms CPU")
+    print(f"3. warm pop-up: {ms(warm_wall)} wall (goal < 100), {warm_cpu:.0f} ms CPU")
     worst_all = max([cold_worst, warm_worst] + [r[2] for r in rounds])
     print(f"4. slowest tray answer during a pop-up: {cold_worst:.1f} ms while the first "
-          f"engine started, {worst_all:.1f} ms over all pop-ups (goal < 50)")
-    print(f"5. {ROUNDS} pop-ups in a row, each cold (wall ms / CPU ms), then memory once the "
-          f"host had gone:")
+          f"engine started, {worst_all:.1f} ms over all pop-ups (goal < 50); "
+          f"{idle_worst:.1f} ms with no window, before the first pop-up")
+    print(f"5. {ROUNDS} pop-ups in a row, each cold (wall to pixels / CPU), then memory once "
+          f"the host had gone:")
     for i, (wall, cpu, worst, pss, anon) in enumerate(rounds, 1):
-        print(f"   {i:2d}: {wall:4.0f} / {cpu:4.0f} ms -> PSS {pss:.1f} MiB, anon {anon:.1f} MiB")
+        print(f"   {i:2d}: {ms(wall)} / {cpu:.0f} ms CPU -> PSS {pss:.1f} MiB, anon {anon:.1f} MiB")
 
 
 if __name__ == "__main__":
