@@ -115,6 +115,8 @@ int main() {
   shell::gtk::GtkShell shell;
   shell.set_hooks(hooks);
   shell.set_context(context.value());
+  // The engine in this process: the page's own timing, without the window host's start.
+  shell.set_web_views_loader(shell::gtk::load_web_views);
   shell.loop_started([](int) {});
   const std::string payload = reminder_to_json_compact(hooks.settings.reminders.front());
   const std::string event = nlohmann::json(payload).dump();

@@ -63,6 +63,14 @@ def wait_for(predicate, timeout, what):
         time.sleep(0.05)
 
 
+def process_name(pid):
+    """The file name of the program a process runs (comm would cut it at 15 characters)."""
+    try:
+        return os.path.basename(os.readlink(f"/proc/{pid}/exe"))
+    except OSError:
+        return None
+
+
 class Desktop:
     def __init__(self, binary, settings=None, watcher=True, screen="1280x800x24"):
         self.binary = os.path.abspath(binary)
@@ -252,11 +260,36 @@ class Desktop:
         result = subprocess.run(args, env=self.env, capture_output=True, timeout=20)
         return result.stdout.decode(errors="replace")
 
+    def program_processes(self):
+        """Pids of every process the program started on this desktop, the program included
+        (its window host and the web engine's helpers, even once orphaned): those that run
+        with this desktop's HOME and are not the desktop's own."""
+        own = {p.pid for p in self.processes if p is not self.app}
+        marker = f"HOME={self.home}".encode() + b"\0"
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) in own:
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as environ:
+                    if marker in environ.read():
+                        found.append(int(entry))
+            except OSError:
+                continue
+        return found
+
+    def window_host_running(self):
+        return any(process_name(pid) == "chimelo-window-host"
+                   for pid in self.program_processes())
+
     def visible_windows(self, pid=None):
-        """Ids of the program's mapped top-level windows."""
-        pid = pid or self.app.pid
-        out = self.x(["xdotool", "search", "--onlyvisible", "--pid", str(pid)])
-        return [int(line) for line in out.split()]
+        """Ids of the program's mapped top-level windows (its window host's included)."""
+        pids = [pid] if pid else self.program_processes()
+        windows = []
+        for each in pids:
+            out = self.x(["xdotool", "search", "--onlyvisible", "--pid", str(each)])
+            windows.extend(int(line) for line in out.split())
+        return windows
 
     def title(self, window):
         out = self.x(["xprop", "-id", str(window), "-notype", "_NET_WM_NAME"])

@@ -226,6 +226,45 @@ class Scheduler(AppTestCase):
         self.assertIsNone(desktop.app.poll())
 
 
+class WindowHost(AppTestCase):
+    # The window host outlives the last shown window by 8 s.
+    HOST_GRACE = 8
+
+    def test_the_window_host_ends_after_the_pop_up_hides_and_comes_back_for_the_next(self):
+        desktop = self.start(settings={"language": "en", "reminders": [
+            reminder(durationSeconds=1)]})
+        item = self.item()
+        self.assertEqual(desktop.program_processes(), [desktop.app.pid])
+        for round in (1, 2):
+            with self.subTest(round=round):
+                item.click("Test notification")
+                self.wait_window(POPUP_TITLE)
+                self.assertTrue(desktop.window_host_running())
+                wait_for(lambda: not desktop.window_with_title(POPUP_TITLE), 15,
+                         "the pop-up to hide")
+                # The host and every helper of the web engine go; the tray stays.
+                wait_for(lambda: desktop.program_processes() == [desktop.app.pid],
+                         self.HOST_GRACE + 20, "only the tray process to remain")
+                self.assert_running(0.5)
+        # Neither the web engine nor GL was ever loaded by the tray process.
+        with open(f"/proc/{desktop.app.pid}/maps") as maps:
+            libraries = {line.split()[-1] for line in maps if ".so" in line}
+        loaded = [path for path in libraries
+                  if any(part in os.path.basename(path)
+                         for part in ("webkit", "javascriptcore", "libEGL", "libGL", "_dri"))]
+        self.assertEqual(loaded, [])
+
+    def test_quitting_with_a_window_shown_ends_the_window_host_too(self):
+        desktop = self.start(settings={"language": "en", "reminders": [
+            reminder(durationSeconds=0)]})
+        item = self.item()
+        item.click("Test notification")
+        self.wait_window(POPUP_TITLE)
+        item.click("Quit")
+        self.assertEqual(desktop.wait_exit(desktop.app, 20), 0)
+        wait_for(lambda: not desktop.program_processes(), 20, "every process of the program to end")
+
+
 class LaunchAtLogin(AppTestCase):
     def test_autostart_flag_writes_and_removes_the_entry(self):
         desktop = self.start(settings={"language": "en", "autostart": True})

@@ -26,6 +26,7 @@ struct WindowDescription {
   bool focused = true;         ///< takes the keyboard focus when created (window and page)
   bool visible = true;         ///< shown when built; false: the page shows it later
   std::string init_script;     ///< script run at document start before page scripts; empty: none
+  bool operator==(const WindowDescription&) const = default;
 };
 
 }  // namespace chimelo::shell

@@ -7,7 +7,7 @@
 
 #include "shell/gtk/desktop_services.hpp"
 #include "shell/gtk/main_thread.hpp"
-#include "shell/gtk/software_rendering.hpp"
+#include "shell/gtk/gl_kept_out.hpp"
 
 namespace chimelo::shell::gtk {
 
@@ -19,7 +19,7 @@ constexpr const char* kApplicationId = "com.zolbe-chimelo.app";
 
 GtkLauncher::GtkLauncher(int argc, char** argv, const PackedBundle& bundle)
     : argc_(argc), argv_(argv), bundle_(bundle) {
-  use_software_rendering();
+  keep_gl_out_of_this_process();
   mark_main_thread();
   // Window positions matter (pop-up, layout editor); Wayland ignores them, XWayland does not.
   gdk_set_allowed_backends("x11,*");

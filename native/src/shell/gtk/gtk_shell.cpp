@@ -70,8 +70,8 @@ Status GtkShell::build_window(const WindowDescription& description) {
   }
   auto window = views_->make_window(*context_, static_cast<PageChannelHost&>(*this),
                                     static_cast<WebWindowObserver&>(*this), description);
-  if (!window) return Status::failure("the window could not be built");
-  windows_.emplace(description.label, std::move(window));
+  if (!window.ok()) return Status::failure(window.error());
+  windows_.emplace(description.label, std::move(window).value());
   return Status::success();
 }
 
@@ -194,15 +194,16 @@ std::optional<Icon> GtkShell::default_window_icon() {
   return context_->default_icon;
 }
 
-void GtkShell::dispatch_app_command(std::string_view cmd, std::string args_json, Responder reply) {
+void GtkShell::dispatch_app_command(std::string_view, std::string_view cmd, std::string args_json,
+                                    Responder reply) {
   if (!hooks_) return reply(Reply::error("Command " + std::string(cmd) + " not found"));
   hooks_->dispatch(cmd, args_json, std::move(reply));
 }
 
-Reply GtkShell::run_builtin(std::string_view label, const PageRequest& request) {
+void GtkShell::run_builtin(std::string_view label, const PageRequest& request, Responder reply) {
   WebWindow* window = find_window(label);
-  if (!window) return Reply::error(kNoWindow);
-  return run_builtin_command(*window, *this, request);
+  if (!window) return reply(Reply::error(kNoWindow));
+  reply(run_builtin_command(*window, *this, request));
 }
 
 Status GtkShell::emit_event(std::string_view name, std::string_view payload_json) {

@@ -14,6 +14,7 @@
 #include "shell/gtk/app_context.hpp"
 #include "shell/gtk/builtin_commands.hpp"
 #include "shell/gtk/page_channel_host.hpp"
+#include "shell/gtk/remote_web_views.hpp"
 #include "shell/gtk/web_views.hpp"
 #include "shell/gtk/web_window.hpp"
 #include "shell/shell.hpp"
@@ -27,7 +28,8 @@ class GtkShell final : public Shell,
  public:
   /// Ends the event loop with an exit code; given by whoever runs the loop.
   using QuitLoop = std::function<void(int)>;
-  /// Provides the web-view module; called once, when the first window is built.
+  /// Provides what builds the windows (the window host by default); called when the first
+  /// window is built, and again for the next window while it fails.
   using WebViewsLoader = std::function<Result<std::unique_ptr<WebViews>>()>;
 
   GtkShell() = default;
@@ -38,7 +40,8 @@ class GtkShell final : public Shell,
   void set_hooks(AppHooks& hooks) { hooks_ = &hooks; }
   /// The context must outlive the shell. Call before any window is built.
   void set_context(const AppContext& context);
-  /// Replaces the loader of the web-view module (load_web_views by default).
+  /// Replaces the loader (window_host_views by default; load_web_views builds the windows in
+  /// this process).
   void set_web_views_loader(WebViewsLoader loader) { load_views_ = std::move(loader); }
   /// The loop is running and `quit` ends it.
   void loop_started(QuitLoop quit);
@@ -71,8 +74,9 @@ class GtkShell final : public Shell,
 
  private:
   // PageChannelHost
-  void dispatch_app_command(std::string_view cmd, std::string args_json, Responder reply) override;
-  Reply run_builtin(std::string_view label, const PageRequest& request) override;
+  void dispatch_app_command(std::string_view label, std::string_view cmd, std::string args_json,
+                            Responder reply) override;
+  void run_builtin(std::string_view label, const PageRequest& request, Responder reply) override;
   // WebWindowObserver
   void window_destroyed(const std::string& label) override;
   void window_resized(const std::string& label, PhysicalSize size) override;
@@ -88,7 +92,7 @@ class GtkShell final : public Shell,
 
   AppHooks* hooks_ = nullptr;
   const AppContext* context_ = nullptr;
-  WebViewsLoader load_views_ = load_web_views;
+  WebViewsLoader load_views_ = window_host_views;
   std::unique_ptr<WebViews> views_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   std::atomic<bool> accepting_{true};

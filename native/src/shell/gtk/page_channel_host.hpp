@@ -12,11 +12,13 @@ namespace chimelo::shell::gtk {
 class PageChannelHost {
  public:
   virtual ~PageChannelHost() = default;
-  /// An application command; `reply` may be called later and from any thread.
-  virtual void dispatch_app_command(std::string_view cmd, std::string args_json,
-                                    Responder reply) = 0;
-  /// A granted built-in command of the page in the window `label`.
-  virtual Reply run_builtin(std::string_view label, const PageRequest& request) = 0;
+  /// An application command from the page in the window `label`; `reply` may be called later
+  /// and from any thread.
+  virtual void dispatch_app_command(std::string_view label, std::string_view cmd,
+                                    std::string args_json, Responder reply) = 0;
+  /// A granted built-in command of the page in the window `label`; answered like an
+  /// application command (at once in the tray process, later through the window host).
+  virtual void run_builtin(std::string_view label, const PageRequest& request, Responder reply) = 0;
 };
 
 }  // namespace chimelo::shell::gtk

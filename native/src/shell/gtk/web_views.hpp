@@ -1,5 +1,6 @@
-// The web-view module's face: it makes the windows that host our pages. WebKit is large (tens of
-// MiB once relocated), so the tray process loads it only when the first window is needed.
+// The face of what makes the windows that host our pages: the web-view module (WebKit, loaded
+// by the window host when it starts) or, in the tray process, the window host itself
+// (remote_web_views.hpp), so that the tray never holds the web engine.
 #pragma once
 
 #include <memory>
@@ -17,9 +18,10 @@ class WebViews {
   virtual ~WebViews() = default;
   /// Builds the window of `description` and starts loading its page. The context, host and
   /// observer must outlive the window.
-  virtual std::unique_ptr<WebWindow> make_window(const AppContext& context, PageChannelHost& host,
-                                                 WebWindowObserver& observer,
-                                                 const WindowDescription& description) = 0;
+  virtual Result<std::unique_ptr<WebWindow>> make_window(const AppContext& context,
+                                                         PageChannelHost& host,
+                                                         WebWindowObserver& observer,
+                                                         const WindowDescription& description) = 0;
 };
 
 /// File name of the module, beside the program.

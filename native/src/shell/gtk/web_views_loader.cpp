@@ -1,8 +1,8 @@
 #include <gmodule.h>
 
-#include <filesystem>
 #include <string>
 
+#include "shell/gtk/program_folder.hpp"
 #include "shell/gtk/web_views.hpp"
 
 namespace chimelo::shell::gtk {
@@ -11,22 +11,8 @@ namespace {
 
 using MakeWebViews = WebViews* (*)();
 
-// The module sits beside the program; never a search path, so no other copy can stand in.
-Result<std::string> module_path() {
-  GError* error = nullptr;
-  gchar* exe = g_file_read_link("/proc/self/exe", &error);
-  if (!exe) {
-    std::string message = error ? error->message : "unknown error";
-    g_clear_error(&error);
-    return Result<std::string>::failure("cannot find the program's folder: " + message);
-  }
-  std::filesystem::path path = std::filesystem::path(exe).parent_path() / kWebViewsModule;
-  g_free(exe);
-  return Result<std::string>::of(path.string());
-}
-
 Result<MakeWebViews> open_module() {
-  auto path = module_path();
+  auto path = beside_program(kWebViewsModule);
   if (!path.ok()) return Result<MakeWebViews>::failure(path.error());
   GModule* module = g_module_open(path.value().c_str(), G_MODULE_BIND_LOCAL);
   if (!module) {

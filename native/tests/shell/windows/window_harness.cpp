@@ -40,6 +40,8 @@ void WindowTest::SetUp() {
   shell_ = std::make_unique<GtkShell>();
   shell_->set_hooks(hooks_);
   shell_->set_context(*context_);
+  // The windows themselves, in this process; the window host carries the same ones.
+  shell_->set_web_views_loader(load_web_views);
   shell_->loop_started([](int) {});
 }
 

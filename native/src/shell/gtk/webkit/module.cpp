@@ -12,12 +12,13 @@ namespace {
 
 class WebKitViews final : public WebViews {
  public:
-  std::unique_ptr<WebWindow> make_window(const AppContext& context, PageChannelHost& host,
-                                         WebWindowObserver& observer,
-                                         const WindowDescription& description) override {
+  Result<std::unique_ptr<WebWindow>> make_window(const AppContext& context, PageChannelHost& host,
+                                                 WebWindowObserver& observer,
+                                                 const WindowDescription& description) override {
     // One engine for every window; the context does not change while the program runs.
     if (!engine_) engine_ = std::make_unique<WebEngine>(context);
-    return std::make_unique<WebKitWindow>(*engine_, context, host, observer, description);
+    return Result<std::unique_ptr<WebWindow>>::of(
+        std::make_unique<WebKitWindow>(*engine_, context, host, observer, description));
   }
 
  private:

@@ -167,11 +167,13 @@ void PageChannel::handle_request(JSCValue* value, WebKitScriptMessageReply* repl
   const Route route = route_request(context_.grants, uri ? uri : "", label_, request.value().cmd);
   switch (route.kind) {
     case Route::Kind::app:
-      host_.dispatch_app_command(request.value().cmd, args_text(request.value()),
+      host_.dispatch_app_command(label_, request.value().cmd, args_text(request.value()),
                                  [pending](Reply result) { pending->answer(result); });
       return;
     case Route::Kind::builtin:
-      return pending->answer(host_.run_builtin(label_, request.value()));
+      host_.run_builtin(label_, request.value(),
+                        [pending](Reply result) { pending->answer(result); });
+      return;
     case Route::Kind::refused:
     case Route::Kind::unsupported:
       return pending->answer(Reply::error(route.error));
