@@ -99,7 +99,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main() {
-  shell::gtk::use_software_rendering();
+  shell::gtk::use_engine_process_rendering();
   shell::gtk::mark_main_thread();
   gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(nullptr, nullptr)) {

@@ -19,7 +19,8 @@ constexpr const char* kApplicationId = "com.zolbe-chimelo.app";
 
 GtkLauncher::GtkLauncher(int argc, char** argv, const PackedBundle& bundle)
     : argc_(argc), argv_(argv), bundle_(bundle) {
-  use_software_rendering();
+  // The windows and their engine live in this process, so it takes the engine's rendering.
+  use_engine_process_rendering();
   mark_main_thread();
   // Window positions matter (pop-up, layout editor); Wayland ignores them, XWayland does not.
   gdk_set_allowed_backends("x11,*");
