@@ -6,7 +6,7 @@ import unittest
 
 from desk_parts import LEFT, PANEL, RIGHT
 from desktop import spin, wait_for
-from test_app import POPUP_TITLE, WINDOW_TIMEOUT, AppTestCase, reminder
+from test_app import EN, POPUP_TITLE, WINDOW_TIMEOUT, AppTestCase, reminder
 from test_pages import geometry
 
 SCREEN_W, SCREEN_H = 1280, 800
@@ -20,7 +20,20 @@ def wallpaper(x):
 
 
 def darkened(colour):
-    return tuple(round(DIM_ALPHA * b + (1 - DIM_ALPHA) * c) for c, b in zip(colour, BACKDROP))
+    return veiled(colour, DIM_ALPHA)
+
+
+# The layout editor's backdrop: a light veil, and a white grid line at 28 % on some pixels.
+EDITOR_VEIL, GRID_ALPHA = 0.18, 0.28
+
+
+def editor_backdrop(colour):
+    plain = veiled(colour, EDITOR_VEIL)
+    return plain, tuple(round(GRID_ALPHA * 255 + (1 - GRID_ALPHA) * c) for c in plain)
+
+
+def veiled(colour, alpha):
+    return tuple(round(alpha * b + (1 - alpha) * c) for c, b in zip(colour, BACKDROP))
 
 
 def near(a, b, tolerance=TOLERANCE):
@@ -46,12 +59,34 @@ class Screen(AppTestCase):
         return self.wait_window(POPUP_TITLE)
 
     def mismatches(self, shot, points, expected):
-        """The sampled points whose colour is not the expected one, with what they show."""
-        return [((x, y), shot.at(x, y), expected(x, y)) for x, y in points
-                if not near(shot.at(x, y), expected(x, y))]
+        """The sampled points whose colour is not the expected one (or any of a list of
+        them), with what they show."""
+        bad = []
+        for x, y in points:
+            want = expected(x, y)
+            if not any(near(shot.at(x, y), colour) for colour in
+                       (want if isinstance(want, list) else [want])):
+                bad.append(((x, y), shot.at(x, y), want))
+        return bad
 
-    def keep_screenshot(self, name):
-        self.desktop.screenshot(f"{self.desktop.home}/{name}.png")
+    def until_screen(self, problems, timeout, name):
+        """Polls the screen until `problems(shot)` finds none; else fails with the last ones
+        and keeps a screenshot (CHIMELO_E2E_KEEP=1). The first page load may take seconds."""
+        found = []
+
+        def settled():
+            found[:] = problems(self.desktop.screen_pixels())
+            return not found
+
+        try:
+            wait_for(settled, timeout, name)
+        except AssertionError:
+            self.desktop.screenshot(f"{self.desktop.home}/{name}.png")
+            self.fail(f"{name}: {len(found)} problems, first {found[:6]}")
+
+    def placed(self, popup):
+        return wait_for(lambda: (lambda b: b if b and b[2:] != (340, 340) else None)(
+            geometry(self.desktop, popup)), WINDOW_TIMEOUT, "the toast to be fitted and placed")
 
     def check_dimmed_twice_under_a_panel(self):
         self.start_desktop([reminder(dim=True, durationSeconds=0)], self.composited, panel=True)
@@ -59,59 +94,117 @@ class Screen(AppTestCase):
         # The first covering window already covers the whole monitor, panel included.
         wait_for(lambda: geometry(self.desktop, popup) == (0, 0, SCREEN_W, SCREEN_H), 10,
                  f"the pop-up over the whole monitor (at {geometry(self.desktop, popup)})")
-        spin(1.5)
-        self.fire()
-        spin(2)
         # Away from the toast (240 x 240 at the centre): the darkened wallpaper and panel.
         points = [(x, y) for x in range(10, SCREEN_W, 45) for y in range(10, SCREEN_H, 35)
                   if abs(x - SCREEN_W / 2) > 190 or abs(y - SCREEN_H / 2) > 190]
-        bad = self.mismatches(self.desktop.screen_pixels(), points, lambda x, y: darkened(
-            PANEL if y < PANEL_H else wallpaper(x)))
-        if bad:
-            self.keep_screenshot("dimmed")
-        self.assertEqual(bad[:8], [], f"{len(bad)} of {len(points)} backdrop points differ")
+
+        def backdrop(shot):
+            return self.mismatches(shot, points, lambda x, y: darkened(
+                PANEL if y < PANEL_H else wallpaper(x)))
+
+        self.until_screen(backdrop, WINDOW_TIMEOUT, "first-dimmed")
+        self.fire()
+        spin(1)
+        self.until_screen(backdrop, 10, "second-dimmed")
+
+    def toast_drawn(self, popup):
+        def missing(shot):
+            box = geometry(self.desktop, popup)
+            if box is None:
+                return ["no pop-up window"]
+            x, y, w, h = box
+            drawn = [(px, py) for px in range(x + 4, x + w - 4, 6)
+                     for py in range(y + 4, y + h - 4, 6)
+                     if not near(shot.at(px, py), wallpaper(px))]
+            return [] if len(drawn) > 100 else [f"only {len(drawn)} toast points at {box}"]
+        return missing
 
     def check_pending_after_a_workspace_switch(self):
         self.start_desktop([reminder(durationSeconds=0, msgBg="black", message="Pending")],
                            self.composited)
         popup = self.fire()
-        box = wait_for(lambda: (lambda b: b if b and b[2:] != (340, 340) else None)(
-            geometry(self.desktop, popup)), 10, "the toast to be placed")
+        self.placed(popup)
+        self.until_screen(self.toast_drawn(popup), WINDOW_TIMEOUT, "pending")
         self.desktop.x(["xdotool", "set_desktop", "1"])
         wait_for(lambda: self.desktop.x(["xdotool", "get_desktop"]).strip() == "1", 10,
                  "the second workspace")
         spin(1)
         self.assertIn(popup, self.desktop.visible_windows())
-        x, y, w, h = box
-        shot = self.desktop.screen_pixels()
-        drawn = [(px, py) for px in range(x + 4, x + w - 4, 6) for py in range(y + 4, y + h - 4, 6)
-                 if not near(shot.at(px, py), wallpaper(px))]
-        self.assertGreater(len(drawn), 100, "the toast is not on the new workspace")
+        self.until_screen(self.toast_drawn(popup), 5, "pending-on-workspace-2")
 
     def check_missing_image_shows_the_whole_pill(self):
         self.start_desktop([reminder(durationSeconds=0, imagePath="/no/such/file.png",
                                      msgBg="black", message="Stand up", posX=0.3, posY=0.4)],
                            self.composited)
         popup = self.fire()
-        x, y, w, h = wait_for(lambda: (lambda b: b if b and b[2:] != (340, 340) else None)(
-            geometry(self.desktop, popup)), 10, "the toast to be fitted")
-        spin(1.5)
-        shot = self.desktop.screen_pixels()
-        inside = [(px, py) for px in range(x, x + w, 2) for py in range(y, y + h, 2)
-                  if dark(shot.at(px, py))]
-        self.assertTrue(inside, "no pill in the window")
-        xs, ys = [p[0] for p in inside], [p[1] for p in inside]
-        # The whole pill: its dark area ends inside the window, clear of its edges ...
-        self.assertTrue(min(xs) > x + 2 and max(xs) < x + w - 3 and min(ys) > y + 2
-                        and max(ys) < y + h - 3, f"pill {min(xs), min(ys), max(xs), max(ys)} "
-                        f"cut by the window {x, y, w, h}")
-        # ... with the desktop around it, and nothing of ours left elsewhere.
-        edge = [(px, y + 1) for px in range(x + 1, x + w - 1, 5)] + \
-            [(x + 1, py) for py in range(y + 1, y + h - 1, 5)]
-        self.assertEqual(self.mismatches(shot, edge, lambda px, _: wallpaper(px))[:5], [])
+        self.placed(popup)
+
+        def pill_cut(shot):
+            # Where the window is now: it is fitted first, then moved.
+            x, y, w, h = geometry(self.desktop, popup)
+            # The desktop around the pill, right to the window's edges.
+            edge = [(px, y + 1) for px in range(x + 1, x + w - 1, 5)] + \
+                [(x + 1, py) for py in range(y + 1, y + h - 1, 5)]
+            inside = [(px, py) for px in range(x, x + w, 2) for py in range(y, y + h, 2)
+                      if dark(shot.at(px, py))]
+            if not inside:
+                return ["no pill in the window"]
+            xs, ys = [p[0] for p in inside], [p[1] for p in inside]
+            if not (min(xs) > x + 2 and max(xs) < x + w - 3 and min(ys) > y + 2 and
+                    max(ys) < y + h - 3):
+                return [f"pill {min(xs), min(ys), max(xs), max(ys)} cut by {x, y, w, h}"]
+            return self.mismatches(shot, edge, lambda px, _: wallpaper(px))
+
+        self.until_screen(pill_cut, WINDOW_TIMEOUT, "missing-image")
         self.assertEqual(self.desktop.visible_windows(), [popup])
 
-    CASES = (check_dimmed_twice_under_a_panel, check_pending_after_a_workspace_switch,
+    # Spots in the home window: the reminder's row, and in its editor (scrolled five steps) the
+    # layout button.
+    ROW, SCROLL_SPOT, EDIT_LAYOUT = (200, 198), (190, 250), (187, 224)
+
+    def check_editor_drag_leaves_only_backdrop(self):
+        desktop = self.start_desktop([reminder(name="Water", message="Drink")], self.composited)
+        self.item().activate()
+        home = self.wait_window(EN["home"])
+        # Out of the way of the toast's first place, the centre of the screen.
+        desktop.x(["xdotool", "windowmove", "--sync", str(home), "880", "360"])
+        spin(3)
+
+        def click(x, y):
+            desktop.x(["xdotool", "mousemove", "--window", str(home), str(x), str(y), "click",
+                       "1"])
+            spin(1.5)
+
+        click(*self.ROW)
+        desktop.x(["xdotool", "mousemove", "--window", str(home), *map(str, self.SCROLL_SPOT),
+                   "click", "--repeat", "5", "--delay", "20", "5"])
+        spin(1)
+        click(*self.EDIT_LAYOUT)
+        wait_for(lambda: [w for w in desktop.visible_windows() if w != home], WINDOW_TIMEOUT,
+                 "the layout editor")
+        # The toast (200 x 200) starts at the centre; it is dragged down to the left.
+        old = [(x, y) for x in range(545, 740, 9) for y in range(305, 500, 9)]
+
+        def toast_at_centre(shot):
+            return [] if len(self.mismatches(shot, old, self.old_place)) > len(old) // 2 else [
+                "no toast at the centre"]
+
+        self.until_screen(toast_at_centre, WINDOW_TIMEOUT, "editor")
+        spin(3)
+        desktop.x(["xdotool", "mousemove", "580", "340", "mousedown", "1"])
+        for step in range(1, 25):
+            desktop.x(["xdotool", "mousemove", str(580 - step * 12), str(340 + step * 11)])
+            spin(0.03)
+        desktop.x(["xdotool", "mouseup", "1"])
+        spin(1)
+        self.until_screen(lambda shot: self.mismatches(shot, old, self.old_place), 10,
+                          "editor-after-drag")
+
+    @staticmethod
+    def old_place(x, _):
+        return list(editor_backdrop(wallpaper(x)))
+
+    CASES = (check_editor_drag_leaves_only_backdrop, check_dimmed_twice_under_a_panel, check_pending_after_a_workspace_switch,
              check_missing_image_shows_the_whole_pill)
 
     def test_pop_up_pixels_with_and_without_a_compositor(self):
