@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from desktop import Desktop, spin, wait_for  # noqa: E402
 from gi.repository import GLib  # noqa: E402
 
-STARTS = 3
+STARTS = int(os.environ.get("POPUP_STARTS", 3))
 WARM_RUNS = 8
 SCREEN = (1280, 800)
 PATCH = 16  # side of the square sampled at the toast's centre, the screen's centre
@@ -105,7 +105,8 @@ def one_start(binary):
         cold = to_pixels(item, item_id, probe, empty)
         warm = []
         for _ in range(WARM_RUNS):
-            wait_for(lambda: not differs(probe.patch(), empty), 30, "the toast to hide")
+            wait_for(lambda: not differs(probe.patch(), empty) and
+                     not desktop.visible_windows(), 30, "the toast to hide")
             spin(0.5)
             warm.append(to_pixels(item, item_id, probe, empty))
         return cold, warm

@@ -70,6 +70,7 @@ class Desktop:
         self.processes = []
         self.app = None
         self.host = None
+        self.compositor = None
         self._log_index = 0
         self.env = self._environment()
         if settings is not None:
@@ -180,10 +181,16 @@ class Desktop:
 
     def start_compositor(self):
         """A compositing manager (xcompmgr): transparent windows show what lies behind them."""
-        process = self._spawn(["xcompmgr"], "xcompmgr")
+        self.compositor = self._spawn(["xcompmgr"], "xcompmgr")
         # It owns the compositing selection at once; give it a moment to redirect the screen.
         spin(1)
-        return process
+        return self.compositor
+
+    def stop_compositor(self):
+        self.compositor.terminate()
+        self.compositor.wait()
+        self.compositor = None
+        spin(1)
 
     def start_desk_part(self, kind, *size):
         """A wallpaper or a top panel with a strut (see desk_parts.py)."""

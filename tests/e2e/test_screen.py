@@ -107,6 +107,27 @@ class Screen(AppTestCase):
         spin(1)
         self.until_screen(backdrop, 10, "second-dimmed")
 
+    def check_dimmed_follows_the_compositor(self):
+        self.start_desktop([reminder(dim=True, durationSeconds=0)], self.composited)
+        self.fire()
+        points = [(x, y) for x in range(10, SCREEN_W, 60) for y in range(10, SCREEN_H, 50)
+                  if abs(x - SCREEN_W / 2) > 190 or abs(y - SCREEN_H / 2) > 190]
+
+        def backdrop(shot):
+            return self.mismatches(shot, points, lambda x, _: darkened(wallpaper(x)))
+
+        self.until_screen(backdrop, WINDOW_TIMEOUT, "before-the-switch")
+        # The other way round, and back again, while the pop-up stays up.
+        compositor = None if self.composited else self.desktop.start_compositor()
+        if self.composited:
+            self.desktop.stop_compositor()
+        self.until_screen(backdrop, 10, "after-the-switch")
+        if compositor is not None:
+            self.desktop.stop_compositor()
+        else:
+            self.desktop.start_compositor()
+        self.until_screen(backdrop, 10, "after-switching-back")
+
     def toast_drawn(self, popup):
         def missing(shot):
             box = geometry(self.desktop, popup)
@@ -204,7 +225,8 @@ class Screen(AppTestCase):
     def old_place(x, _):
         return list(editor_backdrop(wallpaper(x)))
 
-    CASES = (check_editor_drag_leaves_only_backdrop, check_dimmed_twice_under_a_panel, check_pending_after_a_workspace_switch,
+    CASES = (check_editor_drag_leaves_only_backdrop, check_dimmed_follows_the_compositor,
+             check_dimmed_twice_under_a_panel, check_pending_after_a_workspace_switch,
              check_missing_image_shows_the_whole_pill)
 
     def test_pop_up_pixels_with_and_without_a_compositor(self):
