@@ -41,7 +41,10 @@ void ScreenBehind::capture() {
   release();
   GdkWindow* root = gdk_screen_get_root_window(screen_);
   const int width = gdk_window_get_width(root), height = gdk_window_get_height(root);
-  capture_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  // At the screen's own resolution on a scaled display, not the logical one.
+  const int scale = gdk_window_get_scale_factor(root);
+  capture_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
+  cairo_surface_set_device_scale(capture_, scale, scale);
   cairo_t* cr = cairo_create(capture_);
   gdk_cairo_set_source_window(cr, root, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

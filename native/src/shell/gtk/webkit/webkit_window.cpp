@@ -43,7 +43,6 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
       observer_(observer),
       channel_(context, host, d.label, d.init_script),
       resizable_(d.resizable),
-      focused_(d.focused),
       message_box_(d.message_box) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, d.title.c_str());
@@ -112,15 +111,19 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
   if (d.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
   const std::string uri = std::string(kAppPageBase) + d.page;
   webkit_web_view_load_uri(view_, uri.c_str());
-  // Mapped once the caller's first size and position are in: window managers place a new
-  // window where it first asks to be (a covering one clear of the panels otherwise).
-  if (d.visible) {
+  if (d.visible && d.focused) {
+    map(true);
+  } else if (d.visible) {
+    // A window that does not take the focus (the pop-up) is mapped once the caller's first size
+    // and position are in: window managers place a new window where it first asks to be, and
+    // clear of the panels when it moves only later.
+    gtk_widget_realize(GTK_WIDGET(window_));
     map_later_ = g_idle_add_full(
         G_PRIORITY_HIGH_IDLE,
         [](gpointer self) -> gboolean {
           auto* window = static_cast<WebKitWindow*>(self);
           window->map_later_ = 0;
-          window->map(window->focused_);
+          window->map(false);
           return G_SOURCE_REMOVE;
         },
         this, nullptr);

@@ -79,7 +79,6 @@ class WebKitWindow final : public WebWindow {
   WebWindowObserver& observer_;
   PageChannel channel_;
   bool resizable_;
-  bool focused_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool destroyed_ = false;
