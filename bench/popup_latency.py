@@ -86,11 +86,12 @@ def to_pixels(item, item_id, probe, empty):
 
 
 def one_start(binary):
+    # Shown for 3 s: on a loaded machine a shorter toast may hide before its first frame.
     settings = {"language": "en", "reminders": [{
         "id": "bench", "name": "bench", "enabled": True, "kind": "daily",
         "intervalMinutes": 60, "startTime": "00:00", "endTime": "23:59", "times": [],
         "weekdays": [], "emoji": "", "message": "bench", "imagePath": "", "soundOn": False,
-        "soundPath": "", "durationSeconds": 1, "style": "image", "dim": False,
+        "soundPath": "", "durationSeconds": 3, "style": "image", "dim": False,
         "posX": 0.5, "posY": 0.5, "toastAnim": "none"}]}
     desktop = Desktop(binary, settings=settings)
     probe = None
