@@ -10,7 +10,8 @@ constexpr guint kRepaintMs = 150;
 }  // namespace
 
 ScreenBehind::ScreenBehind(GtkWindow* window)
-    : window_(window), screen_(gtk_widget_get_screen(GTK_WIDGET(window))) {
+    : window_(GTK_WINDOW(g_object_ref(window))),
+      screen_(gtk_widget_get_screen(GTK_WIDGET(window))) {
   // Before GTK's own handler, so the page is drawn over the capture.
   g_signal_connect(window_, "draw", G_CALLBACK(on_draw), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
@@ -22,6 +23,8 @@ ScreenBehind::~ScreenBehind() {
   if (recapture_source_) g_source_remove(recapture_source_);
   g_signal_handlers_disconnect_by_data(screen_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
+  // Held so that this works also after the window was destroyed from outside.
+  g_object_unref(window_);
   release();
 }
 

@@ -14,7 +14,7 @@ namespace chimelo::shell::gtk {
 
 class ScreenBehind {
  public:
-  /// `window` must outlive this object; its signals are disconnected in the destructor.
+  /// Holds a reference on `window` and disconnects from it in the destructor.
   explicit ScreenBehind(GtkWindow* window);
   ScreenBehind(const ScreenBehind&) = delete;
   ScreenBehind& operator=(const ScreenBehind&) = delete;
