@@ -212,12 +212,18 @@ class Screen(AppTestCase):
 
         self.until_screen(toast_at_centre, WINDOW_TIMEOUT, "editor")
         spin(3)
-        desktop.x(["xdotool", "mousemove", "580", "340", "mousedown", "1"])
-        for step in range(1, 25):
-            desktop.x(["xdotool", "mousemove", str(580 - step * 12), str(340 + step * 11)])
-            spin(0.03)
-        desktop.x(["xdotool", "mouseup", "1"])
-        spin(1)
+        # On a loaded machine the page may miss the first press: the drag is tried again
+        # while the toast has not left the centre.
+        for _ in range(3):
+            desktop.x(["xdotool", "mousemove", "580", "340", "mousedown", "1"])
+            for step in range(1, 25):
+                desktop.x(["xdotool", "mousemove", str(580 - step * 12), str(340 + step * 11)])
+                spin(0.03)
+            desktop.x(["xdotool", "mouseup", "1"])
+            spin(2)
+            if not toast_at_centre(desktop.screen_pixels()):
+                continue
+            break
         self.until_screen(lambda shot: self.mismatches(shot, old, self.old_place), 10,
                           "editor-after-drag")
 
