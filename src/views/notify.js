@@ -99,9 +99,17 @@ export function initNotify() {
     }
   }
 
+  // The window shows its last frame again when it is next shown, before the
+  // next toast is drawn: it hides only once an empty frame has been painted.
   function hideNow() {
     hideTimer = null;
-    quietly(() => win().hide());
+    const n = seq;
+    app.style.visibility = 'hidden';
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        if (n === seq) quietly(() => win().hide());
+      }),
+    );
   }
 
   function dismiss() {
@@ -156,15 +164,22 @@ export function initNotify() {
     root.style.top = `${fraction(rem.posY) * 100}%`;
     // transform, not translate: the effects animate translate and scale.
     root.style.transform = 'translate(-50%, -50%)';
+    root.style.visibility = '';
   }
 
   // A layout needs the image's natural size and the pill's width in the body
   // font, so it runs on load, when the fonts are ready and once more later.
+  // An image that cannot load is laid out at the default size, invisible.
   function whenReady(n, img, layout) {
-    const loaded = () => img.complete && img.naturalWidth > 0;
+    let failed = false;
+    const loaded = () => img.complete && (img.naturalWidth > 0 || failed);
     const run = () => {
       if (n === seq) layout();
     };
+    img.addEventListener('error', () => {
+      failed = true;
+      run();
+    }, { once: true });
     if (loaded()) run();
     else img.addEventListener('load', run, { once: true });
     const fonts = document.fonts;
@@ -202,6 +217,12 @@ export function initNotify() {
       backdrop.appendChild(toast.root);
       app.appendChild(backdrop);
       app.style.visibility = 'visible';
+      // The backdrop shows at once; the toast only from its first layout on,
+      // not for a frame at the image's natural size.
+      toast.root.style.visibility = 'hidden';
+      setTimeout(() => {
+        if (n === seq) toast.root.style.visibility = '';
+      }, REVEAL_FALLBACK_MS);
       if (effectsOn()) addClasses(toast.root, `fx-${currentFx}`, 'anim-in');
       whenReady(n, toast.img, () => layoutDim(n, r, toast));
     } else {

@@ -78,6 +78,7 @@ class Desktop:
         self.processes = []
         self.app = None
         self.host = None
+        self.compositor = None
         self._log_index = 0
         self.env = self._environment()
         if settings is not None:
@@ -185,6 +186,29 @@ class Desktop:
                      "--height", "32"], "trayer")
         wait_for(lambda: self.x(["xdotool", "search", "--onlyvisible", "--class", "trayer"]),
                  10, "the XEmbed tray")
+
+    def start_compositor(self):
+        """A compositing manager (xcompmgr): transparent windows show what lies behind them."""
+        self.compositor = self._spawn(["xcompmgr"], "xcompmgr")
+        # It owns the compositing selection at once; give it a moment to redirect the screen.
+        spin(1)
+        return self.compositor
+
+    def stop_compositor(self):
+        self.compositor.terminate()
+        self.compositor.wait()
+        self.compositor = None
+        spin(1)
+
+    def start_desk_part(self, kind, *size):
+        """A wallpaper or a top panel with a strut (see desk_parts.py)."""
+        here = os.path.dirname(os.path.abspath(__file__))
+        process = self._spawn(["/usr/bin/python3", os.path.join(here, "desk_parts.py"), kind,
+                               *map(str, size)], kind)
+        wait_for(lambda: self.x(["xdotool", "search", "--onlyvisible", "--pid",
+                                 str(process.pid)]), 10, f"the {kind}")
+        spin(0.5)
+        return process
 
     def close(self):
         self.stop_watcher()
@@ -316,3 +340,22 @@ class Desktop:
 
     def screenshot(self, path):
         self.x(["import", "-window", "root", path])
+
+    def screen_pixels(self):
+        """The screen as a Pixels grid of what the user sees."""
+        out = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.env,
+                             capture_output=True, timeout=30).stdout
+        size = self.x(["xdpyinfo"]).split("dimensions:", 1)[1].split()[0]
+        width, height = map(int, size.split("x"))
+        return Pixels(out, width, height)
+
+
+class Pixels:
+    def __init__(self, data, width, height):
+        if len(data) != width * height * 3:
+            raise AssertionError(f"screenshot has {len(data)} bytes, not {width}x{height}x3")
+        self.data, self.width, self.height = data, width, height
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])

@@ -124,6 +124,35 @@ class HomePage(PageTestCase):
         self.assertEqual(desktop.visible_windows(), [home])
 
 
+class MessageBoxes(PageTestCase):
+    ROW = (200, 198)
+    DELETE = (51, 369)
+
+    def test_delete_asks_in_a_native_box_transient_for_home(self):
+        # (key, reminders left): Escape keeps the reminder, Return (the default, OK) deletes it.
+        for key, left in (("Escape", 1), ("Return", 0)):
+            with self.subTest(key=key):
+                desktop = self.start(settings={"language": "ko", "reminders": [reminder()]})
+                self.item().activate()
+                home = wait_for(lambda: desktop.visible_windows(), WINDOW_TIMEOUT,
+                                "the home window")[0]
+                spin(3)
+                self.click(home, *self.ROW)
+                self.click(home, *self.DELETE)
+                box = self.wait_window("CHIMELO")
+                transient = desktop.x(["xprop", "-id", str(box), "WM_TRANSIENT_FOR"])
+                self.assertIn(hex(home), transient)
+                x, y, w, h = geometry(desktop, box)
+                self.assertTrue(0 <= x and 0 <= y and x + w <= SCREEN_W and y + h <= SCREEN_H,
+                                f"message box at {x, y, w, h}")
+                desktop.x(["xdotool", "windowactivate", "--sync", str(box)])
+                desktop.x(["xdotool", "key", "--clearmodifiers", key])
+                wait_for(lambda: box not in desktop.visible_windows(), 10, "the box to close")
+                spin(2)
+                self.assertEqual(len(desktop.read_settings().get("reminders", [])), left)
+                self.doCleanups()
+
+
 class ThemeFiles(PageTestCase):
     GEAR = (23, 20)
     # Inside the settings dialog once it is scrolled to its end.

@@ -21,6 +21,8 @@ shell::WindowDescription home_window_description(std::string_view language) {
   d.skip_taskbar = false;
   d.focused = true;
   d.visible = false;  // the page shows it after its first paint, so no blank frame flashes
+  // The page's alert() and confirm() (deleting a reminder, a bad theme file).
+  d.message_box = {"CHIMELO", tr(language, "ok"), tr(language, "cancel")};
   return d;
 }
 

@@ -29,6 +29,8 @@ shell::WindowDescription notify_window_description(const NotifyGeometry& geometr
   d.resizable = false;
   d.always_on_top = true;
   d.skip_taskbar = true;
+  // A reminder waiting for a click follows the user to another workspace.
+  d.all_workspaces = true;
   d.focused = false;  // a reminder must not steal the keyboard from the user's work
   d.visible = true;
   // Compact JSON is a valid script expression, so it goes in unquoted.

@@ -12,7 +12,7 @@ struct Entry {
 };
 
 // U+23F8 and U+25B6 carry no variation selector; the title dash is U+2014.
-constexpr std::array<Entry, 7> kTexts{{
+constexpr std::array<Entry, 9> kTexts{{
     {"open", "설정 열기", "Open settings"},
     {"test", "테스트 알림", "Test notification"},
     {"quit", "종료", "Quit"},
@@ -20,6 +20,8 @@ constexpr std::array<Entry, 7> kTexts{{
     {"resume", "\u25B6 다시 시작", "\u25B6 Resume"},
     {"tooltip", "CHIMELO 건강 알림", "CHIMELO health reminder"},
     {"winTitle", "CHIMELO \u2014 건강 알림", "CHIMELO \u2014 Health Reminder"},
+    {"ok", "확인", "OK"},
+    {"cancel", "취소", "Cancel"},
 }};
 
 }  // namespace

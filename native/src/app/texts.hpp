@@ -1,4 +1,5 @@
-// The native texts (tray items, tray tooltip, home window title) in Korean
+// The native texts (tray items, tray tooltip, home window title, message box
+// buttons) in Korean
 // and English.
 #pragma once
 

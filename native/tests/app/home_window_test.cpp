@@ -29,6 +29,9 @@ TEST(HomeWindow, IsBuiltHiddenCentredAndFramelessOnTheFirstRequest) {
   EXPECT_TRUE(d.focused);
   EXPECT_FALSE(d.visible);
   EXPECT_TRUE(d.init_script.empty());
+  EXPECT_EQ(d.message_box.title, "CHIMELO");
+  EXPECT_EQ(d.message_box.ok, "확인");
+  EXPECT_EQ(d.message_box.cancel, "취소");
 }
 
 TEST(HomeWindow, AnOpenWindowIsShownRestoredAndFocusedNotRebuilt) {
@@ -61,6 +64,8 @@ TEST(HomeWindow, TheTitleFollowsTheLanguageAtBuildTime) {
   h.shell.user_closes("settings");
   h.call_now("open_settings");
   EXPECT_EQ(h.shell.built.back().title, "CHIMELO \u2014 Health Reminder");
+  EXPECT_EQ(h.shell.built.back().message_box.ok, "OK");
+  EXPECT_EQ(h.shell.built.back().message_box.cancel, "Cancel");
 }
 
 TEST(HomeWindow, AFailedBuildIsTriedAgainOnTheNextRequest) {

@@ -77,6 +77,7 @@ TEST(ShowReminder, BuildsTheWindowWithThePayloadScript) {
   EXPECT_FALSE(d.resizable);
   EXPECT_TRUE(d.always_on_top);
   EXPECT_TRUE(d.skip_taskbar);
+  EXPECT_TRUE(d.all_workspaces);
   EXPECT_FALSE(d.focused);
   EXPECT_TRUE(d.visible);
   EXPECT_EQ(d.init_script, "window.__PAYLOAD__ = " + reminder_to_json_compact(reminder) + ";");

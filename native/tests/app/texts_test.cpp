@@ -26,6 +26,8 @@ const TextCase kTable[] = {
      "CHIMELO health reminder"},
     {"winTitle", "CHIMELO \xE2\x80\x94 \xEA\xB1\xB4\xEA\xB0\x95 \xEC\x95\x8C\xEB\xA6\xBC",
      "CHIMELO \xE2\x80\x94 Health Reminder"},
+    {"ok", "\xED\x99\x95\xEC\x9D\xB8", "OK"},
+    {"cancel", "\xEC\xB7\xA8\xEC\x86\x8C", "Cancel"},
 };
 
 TEST(NativeTexts, EnglishOnlyForExactlyEn) {

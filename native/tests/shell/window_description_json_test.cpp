@@ -26,9 +26,11 @@ WindowDescription unusual() {
   d.resizable = !d.resizable;
   d.always_on_top = !d.always_on_top;
   d.skip_taskbar = !d.skip_taskbar;
+  d.all_workspaces = !d.all_workspaces;
   d.focused = !d.focused;
   d.visible = !d.visible;
   d.init_script = "window.__PAYLOAD__ = {\"message\":\"</script>\\u2028\"};";
+  d.message_box = {"CHIMELO", "\xED\x99\x95\xEC\x9D\xB8", "Cancel"};
   return d;
 }
 

@@ -7,6 +7,8 @@ import { startHarness, settingsWith } from '../harness/browser.js';
 import { imageFolder, routeBuiltinImage } from './toast-images.js';
 
 const T0 = 1_700_000_000_000;
+// The hide waits for an empty frame: two animation frames of the paused clock.
+const EMPTY_FRAME_MS = 40;
 
 let h;
 let imgs;
@@ -165,14 +167,51 @@ test('plain toast: revealed after 600 ms when no window operation answers', asyn
   await p.close();
 });
 
-test('an image that cannot load: no window operation, revealed by the safety timer', async () => {
-  const p = await openNotify({ payload: wide({ imagePath: '/no/such/file.png' }) });
-  await p.page.waitForFunction(() => document.querySelector('.toast-img').style.visibility === 'hidden');
-  await p.run(600);
-  const s = await p.state();
-  assert.equal(s.visible, 'visible');
-  assert.equal(s.pill, 'Drink');
-  assert.equal(await p.count('window.set_size'), 0);
+test('an image that cannot load: laid out at the default size, the whole pill inside the window', async () => {
+  const cases = [
+    // [extra keys, window size]
+    [{}, [200, 200]],
+    // a pill on the right edge sticks out: the window grows to hold all of it
+    [{ msgX: 1, msgY: 0.5, textW: 80, textH: 30 }, [240, 200]],
+  ];
+  for (const [extra, size] of cases) {
+    const p = await openNotify({ payload: wide({ imagePath: '/no/such/file.png', ...extra }) });
+    await p.page.waitForFunction(() => document.querySelector('.toast-img').style.visibility === 'hidden');
+    await p.waitForCall('window.set_size');
+    await p.run(1);
+    await p.waitForCall('window.set_position');
+    await p.run(1);
+    const [sized] = await p.callsOf('window.set_size');
+    assert.deepEqual(sized.args, { width: size[0], height: size[1] }, JSON.stringify(extra));
+    const s = await p.state();
+    assert.equal(s.visible, 'visible');
+    assert.equal(s.pill, 'Drink');
+    const pill = await p.page.evaluate(() => {
+      const r = document.querySelector('.toast-pill').getBoundingClientRect();
+      return [r.left, r.top, r.right, r.bottom];
+    });
+    assert.ok(pill[0] >= 0 && pill[1] >= 0 && pill[2] <= size[0] && pill[3] <= size[1], `pill at ${pill}`);
+    await p.close();
+  }
+});
+
+test('dismissal: the content is emptied, and the window hidden after an empty frame', async () => {
+  const p = await openNotify({ payload: wide({ durationSeconds: 1, toastAnim: 'none' }) });
+  await p.waitForCall('window.set_size');
+  await p.run(1000);
+  assert.equal((await p.state()).visible, 'hidden');
+  assert.equal(await p.count('window.hide'), 0);
+  await p.run(EMPTY_FRAME_MS);
+  assert.equal(await p.count('window.hide'), 1);
+
+  // A reminder that arrives between the emptying and the hide keeps the window.
+  await p.fire('notify-payload', { name: 'Next', imagePath: imgs.path('wide.png'), durationSeconds: 1, toastAnim: 'none' });
+  await p.run(1);
+  await p.page.waitForFunction(() => document.querySelector('.toast-pill')?.textContent === 'Next');
+  await p.run(1000);
+  await p.fire('notify-payload', { name: 'Last', imagePath: imgs.path('wide.png'), durationSeconds: 0 });
+  await p.run(EMPTY_FRAME_MS);
+  assert.equal(await p.count('window.hide'), 1);
   await p.close();
 });
 
@@ -229,7 +268,7 @@ test('durations: hidden after the duration plus the exit effect; 0 stays; junk i
     await p.waitForCall('window.set_size');
     await p.run(until - 1);
     assert.equal(await p.count('window.hide'), 0, `shown before ${until} ms with ${d}`);
-    await p.run(1);
+    await p.run(1 + EMPTY_FRAME_MS);
     assert.equal(await p.count('window.hide'), hides ? 1 : 0, `duration ${d}`);
     await p.close();
   }
@@ -245,7 +284,7 @@ test('clicks: one dismissal for many clicks, and the close timer after a click d
   assert.deepEqual(s.classes, ['anim-out', 'fx-chimelo', 'toast']);
   await p.run(179);
   assert.equal(await p.count('window.hide'), 0);
-  await p.run(1);
+  await p.run(1 + EMPTY_FRAME_MS);
   assert.equal(await p.count('window.hide'), 1);
   await p.page.mouse.click(5, 5);
   await p.run(5000);
@@ -266,7 +305,7 @@ test('a reminder that arrives during the exit effect is not hidden by it', async
   assert.equal(await p.count('window.hide'), 0);
   // ... and the new toast can be dismissed again
   await p.page.mouse.click(5, 5);
-  await p.run(180);
+  await p.run(180 + EMPTY_FRAME_MS);
   assert.equal(await p.count('window.hide'), 1);
   await p.close();
 });
@@ -296,6 +335,7 @@ test('effects: classes and exit timing by effect and reduced motion', async () =
       assert.equal(await p.count('window.hide'), 0, `${anim} ${motion} waits`);
       await p.run(1);
     }
+    await p.run(EMPTY_FRAME_MS);
     assert.equal(await p.count('window.hide'), 1, `${anim} ${motion} hides`);
     if (delay === 0) assert.deepEqual((await p.state()).classes, ['toast']);
     await p.close();
@@ -306,6 +346,8 @@ test('dimmed: the toast is centred on posX, posY over the backdrop, with no wind
   const cases = [
     [{ dim: true }, '240px', '240px', '50%', '50%'],
     [{ dim: true, posX: 0.12, posY: 0.88, imagePath: imgs.path('wide.png') }, '320px', '240px', '12%', '88%'],
+    // an image that cannot load: laid out at the default size all the same
+    [{ dim: true, imagePath: '/no/such/file.png' }, '240px', '240px', '50%', '50%'],
   ];
   for (const [extra, width, height, left, top] of cases) {
     const p = await openNotify({ payload: { name: 'Dim', ...extra } });

@@ -15,8 +15,8 @@ using json = nlohmann::json;
 template <class Description, class Visit>
 void window_description_fields(Description& d, Visit&& visit) {
   auto& [label, page, title, inner_size, min_inner_size, max_inner_size, position, centered,
-         decorated, shadow, transparent, resizable, always_on_top, skip_taskbar, focused, visible,
-         init_script] = d;
+         decorated, shadow, transparent, resizable, always_on_top, skip_taskbar, all_workspaces,
+         focused, visible, init_script, message_box] = d;
   visit("label", label);
   visit("page", page);
   visit("title", title);
@@ -31,9 +31,11 @@ void window_description_fields(Description& d, Visit&& visit) {
   visit("resizable", resizable);
   visit("alwaysOnTop", always_on_top);
   visit("skipTaskbar", skip_taskbar);
+  visit("allWorkspaces", all_workspaces);
   visit("focused", focused);
   visit("visible", visible);
   visit("initScript", init_script);
+  visit("messageBox", message_box);
 }
 
 json encode(const std::string& v) {
@@ -47,6 +49,9 @@ json encode(const LogicalSize& v) {
 }
 json encode(const LogicalPosition& v) {
   return json::array({v.x, v.y});
+}
+json encode(const MessageBoxTexts& v) {
+  return json::array({v.title, v.ok, v.cancel});
 }
 template <class T>
 json encode(const std::optional<T>& v) {
@@ -74,6 +79,10 @@ bool decode(const json& j, LogicalSize& v) {
 }
 bool decode(const json& j, LogicalPosition& v) {
   return decode_pair(j, v.x, v.y);
+}
+bool decode(const json& j, MessageBoxTexts& v) {
+  return j.is_array() && j.size() == 3 && decode(j[0], v.title) && decode(j[1], v.ok) &&
+         decode(j[2], v.cancel);
 }
 template <class T>
 bool decode(const json& j, std::optional<T>& v) {

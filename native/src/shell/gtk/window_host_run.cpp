@@ -55,7 +55,7 @@ int run_window_host(int argc, char** argv, const PackedBundle& bundle) {
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   if (name) g_set_prgname(name);
 
-  use_software_rendering();
+  use_engine_process_rendering();
   // The monitor's thread reads /proc many times a second while the engine lives; the host is
   // short-lived and its pages small, so it has nothing to act on.
   g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);

@@ -26,7 +26,7 @@ void RecordingHooks::dispatch(std::string_view cmd, std::string_view args_json, 
 
 void WindowTest::SetUpTestSuite() {
   if (context_) return;
-  use_software_rendering();
+  use_engine_process_rendering();
   mark_main_thread();
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) GTEST_FAIL() << "no X display";

@@ -32,8 +32,8 @@ void WebEngine::start() {
   // Reminder sounds play without a click.
   webkit_settings_set_media_playback_requires_user_gesture(settings_, FALSE);
   webkit_settings_set_enable_developer_extras(settings_, FALSE);
-  webkit_settings_set_hardware_acceleration_policy(settings_,
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // The acceleration policy stays at its default: "never" selects the non-composited mode,
+  // which blends every partial repaint of a translucent page over the previous frame.
   webkit_settings_set_allow_file_access_from_file_urls(settings_, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings_, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings_, FALSE);

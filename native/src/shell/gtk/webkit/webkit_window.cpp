@@ -42,7 +42,8 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
     : label_(d.label),
       observer_(observer),
       channel_(context, host, d.label, d.init_script),
-      resizable_(d.resizable) {
+      resizable_(d.resizable),
+      message_box_(d.message_box) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, d.title.c_str());
   gtk_window_set_decorated(window_, d.decorated);
@@ -52,6 +53,7 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
   gtk_window_set_skip_pager_hint(window_, d.skip_taskbar);
   gtk_window_set_focus_on_map(window_, d.focused);
   gtk_window_set_role(window_, d.label.c_str());
+  if (d.all_workspaces) gtk_window_stick(window_);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                 //
                                        "web-context", engine.web_context(),  //
@@ -65,6 +67,7 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
     gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
+    screen_behind_ = std::make_unique<ScreenBehind>(window_);
   }
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   channel_.attach(view_);
@@ -102,32 +105,63 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), this);
 
   gtk_widget_show(GTK_WIDGET(view_));
   if (d.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
   const std::string uri = std::string(kAppPageBase) + d.page;
   webkit_web_view_load_uri(view_, uri.c_str());
-  if (d.visible) {
-    if (d.focused) {
-      gtk_window_present_with_time(window_, focus_timestamp(window_));
-    } else {
-      gtk_widget_show(GTK_WIDGET(window_));
-    }
+  if (d.visible && d.focused) {
+    map(true);
+  } else if (d.visible) {
+    // A window that does not take the focus (the pop-up) is mapped once the caller's first size
+    // and position are in: window managers place a new window where it first asks to be, and
+    // clear of the panels when it moves only later.
+    gtk_widget_realize(GTK_WIDGET(window_));
+    map_later_ = g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer self) -> gboolean {
+          auto* window = static_cast<WebKitWindow*>(self);
+          window->map_later_ = 0;
+          window->map(false);
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
   }
 }
 
 WebKitWindow::~WebKitWindow() {
+  if (map_later_) g_source_remove(map_later_);
   if (destroyed_) return;
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
+  screen_behind_.reset();
   gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
+void WebKitWindow::map(bool present) {
+  if (map_later_) {
+    g_source_remove(map_later_);
+    map_later_ = 0;
+  }
+  if (screen_behind_) screen_behind_->before_show();
+  if (present) {
+    gtk_window_present_with_time(window_, focus_timestamp(window_));
+  } else {
+    gtk_widget_show(GTK_WIDGET(window_));
+  }
+}
+
 void WebKitWindow::show() {
-  gtk_widget_show(GTK_WIDGET(window_));
+  map(false);
 }
 
 void WebKitWindow::hide() {
+  if (map_later_) {
+    g_source_remove(map_later_);
+    map_later_ = 0;
+  }
+  if (screen_behind_) screen_behind_->before_hide();
   gtk_widget_hide(GTK_WIDGET(window_));
 }
 
@@ -140,7 +174,7 @@ void WebKitWindow::unminimize() {
 }
 
 void WebKitWindow::focus() {
-  gtk_window_present_with_time(window_, focus_timestamp(window_));
+  map(true);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
@@ -295,6 +329,44 @@ void WebKitWindow::on_web_process_terminated(WebKitWebView* view,
         return G_SOURCE_REMOVE;
       },
       g_object_ref(toplevel), g_object_unref);
+}
+
+gboolean WebKitWindow::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+  if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
+  auto* self = static_cast<WebKitWindow*>(data);
+  const MessageBoxTexts& texts = self->message_box_;
+  GtkWidget* box = gtk_message_dialog_new(
+      self->window_, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
+      GTK_BUTTONS_NONE, "%s", webkit_script_dialog_get_message(dialog));
+  gtk_window_set_title(GTK_WINDOW(box), texts.title.empty() ? gtk_window_get_title(self->window_)
+                                                            : texts.title.c_str());
+  gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER_ON_PARENT);
+  if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
+    gtk_dialog_add_button(GTK_DIALOG(box), texts.cancel.empty() ? "_Cancel" : texts.cancel.c_str(),
+                          GTK_RESPONSE_CANCEL);
+  }
+  gtk_dialog_add_button(GTK_DIALOG(box), texts.ok.empty() ? "_OK" : texts.ok.c_str(),
+                        GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  // The page waits for the answer; the main loop does not.
+  g_signal_connect_data(
+      box, "response", G_CALLBACK(+[](GtkDialog* box, gint response, gpointer script_dialog) {
+        auto* asked = static_cast<WebKitScriptDialog*>(script_dialog);
+        if (webkit_script_dialog_get_dialog_type(asked) == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
+          webkit_script_dialog_confirm_set_confirmed(asked, response == GTK_RESPONSE_OK);
+        }
+        webkit_script_dialog_close(asked);
+        gtk_widget_destroy(GTK_WIDGET(box));
+      }),
+      webkit_script_dialog_ref(dialog),
+      [](gpointer script_dialog, GClosure*) {
+        webkit_script_dialog_unref(static_cast<WebKitScriptDialog*>(script_dialog));
+      },
+      GConnectFlags(0));
+  gtk_window_present(GTK_WINDOW(box));
+  return TRUE;
 }
 
 }  // namespace chimelo::shell::gtk

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "shell/geometry.hpp"
 #include "shell/gtk/web_window.hpp"
 #include "shell/gtk/webkit/page_channel.hpp"
+#include "shell/gtk/webkit/screen_behind.hpp"
 #include "shell/gtk/webkit/web_engine.hpp"
 #include "shell/status.hpp"
 #include "shell/window_description.hpp"
@@ -67,7 +69,10 @@ class WebKitWindow final : public WebWindow {
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer);
   static void on_web_process_terminated(WebKitWebView* view,
                                         WebKitWebProcessTerminationReason reason, gpointer);
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   void apply_size(LogicalSize size);
+  /// Shows the toplevel; `present` also raises it and gives it the focus.
+  void map(bool present);
   std::optional<Press> drag_start() const;
 
   std::string label_;
@@ -79,6 +84,11 @@ class WebKitWindow final : public WebWindow {
   bool destroyed_ = false;
   PhysicalSize last_size_{};
   std::optional<Press> last_press_;
+  MessageBoxTexts message_box_;
+  /// Transparent windows only.
+  std::unique_ptr<ScreenBehind> screen_behind_;
+  /// The pending first map of a window built visible.
+  guint map_later_ = 0;
 };
 
 }  // namespace chimelo::shell::gtk

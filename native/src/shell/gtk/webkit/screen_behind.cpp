@@ -1,0 +1,108 @@
+#include "shell/gtk/webkit/screen_behind.hpp"
+
+namespace chimelo::shell::gtk {
+
+namespace {
+
+// Time the windows that our window covered get to repaint themselves after it is taken down.
+constexpr guint kRepaintMs = 150;
+
+}  // namespace
+
+ScreenBehind::ScreenBehind(GtkWindow* window)
+    : window_(GTK_WINDOW(g_object_ref(window))),
+      screen_(gtk_widget_get_screen(GTK_WIDGET(window))) {
+  // Before GTK's own handler, so the page is drawn over the capture.
+  g_signal_connect(window_, "draw", G_CALLBACK(on_draw), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "unmap", G_CALLBACK(on_unmap), this);
+  g_signal_connect(screen_, "composited-changed", G_CALLBACK(on_composited_changed), this);
+}
+
+ScreenBehind::~ScreenBehind() {
+  if (recapture_source_) g_source_remove(recapture_source_);
+  g_signal_handlers_disconnect_by_data(screen_, this);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  // Held so that this works also after the window was destroyed from outside.
+  g_object_unref(window_);
+  release();
+}
+
+void ScreenBehind::before_show() {
+  before_hide();
+  if (gtk_widget_get_mapped(GTK_WIDGET(window_)) || gdk_screen_is_composited(screen_)) return;
+  capture();
+}
+
+void ScreenBehind::before_hide() {
+  if (!recapture_source_) return;
+  g_source_remove(recapture_source_);
+  recapture_source_ = 0;
+}
+
+void ScreenBehind::capture() {
+  release();
+  GdkWindow* root = gdk_screen_get_root_window(screen_);
+  const int width = gdk_window_get_width(root), height = gdk_window_get_height(root);
+  // At the screen's own resolution on a scaled display, not the logical one.
+  const int scale = gdk_window_get_scale_factor(root);
+  capture_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
+  cairo_surface_set_device_scale(capture_, scale, scale);
+  cairo_t* cr = cairo_create(capture_);
+  gdk_cairo_set_source_window(cr, root, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+}
+
+void ScreenBehind::release() {
+  if (!capture_) return;
+  cairo_surface_destroy(capture_);
+  capture_ = nullptr;
+}
+
+gboolean ScreenBehind::on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  auto* self = static_cast<ScreenBehind*>(data);
+  if (!self->capture_) return FALSE;
+  int x = 0, y = 0;
+  if (GdkWindow* surface = gtk_widget_get_window(widget)) gdk_window_get_origin(surface, &x, &y);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, self->capture_, -x, -y);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return FALSE;
+}
+
+gboolean ScreenBehind::on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
+  // A move changes which part of the capture lies behind the window.
+  if (static_cast<ScreenBehind*>(data)->capture_) gtk_widget_queue_draw(widget);
+  return FALSE;
+}
+
+void ScreenBehind::on_unmap(GtkWidget*, gpointer data) {
+  static_cast<ScreenBehind*>(data)->release();
+}
+
+void ScreenBehind::on_composited_changed(GdkScreen* screen, gpointer data) {
+  auto* self = static_cast<ScreenBehind*>(data);
+  GtkWidget* widget = GTK_WIDGET(self->window_);
+  if (gdk_screen_is_composited(screen)) {
+    self->release();
+    gtk_widget_queue_draw(widget);
+    return;
+  }
+  if (!gtk_widget_get_mapped(widget) || self->recapture_source_) return;
+  gtk_widget_hide(widget);
+  self->recapture_source_ = g_timeout_add(kRepaintMs, recapture, self);
+}
+
+gboolean ScreenBehind::recapture(gpointer data) {
+  auto* self = static_cast<ScreenBehind*>(data);
+  self->recapture_source_ = 0;
+  self->capture();
+  gtk_widget_show(GTK_WIDGET(self->window_));
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace chimelo::shell::gtk

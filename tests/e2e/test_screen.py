@@ -1,0 +1,250 @@
+"""What reaches the screen: the pixels of the pop-up, with and without a compositing manager,
+over a wallpaper of two colours (left and right half) so that a window drawn black, a stale
+frame or a backdrop from the wrong part of the screen all show."""
+
+import unittest
+
+from desk_parts import LEFT, PANEL, RIGHT
+from desktop import spin, wait_for
+from test_app import EN, POPUP_TITLE, WINDOW_TIMEOUT, AppTestCase, reminder
+from test_pages import geometry
+
+SCREEN_W, SCREEN_H = 1280, 800
+PANEL_H = 40
+BACKDROP, DIM_ALPHA = (20, 18, 16), 0.55
+TOLERANCE = 16
+
+
+def wallpaper(x):
+    return LEFT if x < SCREEN_W // 2 else RIGHT
+
+
+def darkened(colour):
+    return veiled(colour, DIM_ALPHA)
+
+
+# The layout editor's backdrop: a light veil, and a white grid line at 28 % on some pixels.
+EDITOR_VEIL, GRID_ALPHA = 0.18, 0.28
+
+
+def editor_backdrop(colour):
+    plain = veiled(colour, EDITOR_VEIL)
+    return plain, tuple(round(GRID_ALPHA * 255 + (1 - GRID_ALPHA) * c) for c in plain)
+
+
+def veiled(colour, alpha):
+    return tuple(round(alpha * b + (1 - alpha) * c) for c, b in zip(colour, BACKDROP))
+
+
+def near(a, b, tolerance=TOLERANCE):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def dark(colour):
+    return sum(colour) < 200
+
+
+class Screen(AppTestCase):
+    def start_desktop(self, reminders, composited, panel=False):
+        desktop = self.start(settings={"language": "en", "reminders": reminders})
+        desktop.start_desk_part("wallpaper", SCREEN_W, SCREEN_H)
+        if panel:
+            desktop.start_desk_part("panel", SCREEN_W, PANEL_H)
+        if composited:
+            desktop.start_compositor()
+        return desktop
+
+    def fire(self):
+        self.item().click("Test notification")
+        return self.wait_window(POPUP_TITLE)
+
+    def mismatches(self, shot, points, expected):
+        """The sampled points whose colour is not the expected one (or any of a list of
+        them), with what they show."""
+        bad = []
+        for x, y in points:
+            want = expected(x, y)
+            if not any(near(shot.at(x, y), colour) for colour in
+                       (want if isinstance(want, list) else [want])):
+                bad.append(((x, y), shot.at(x, y), want))
+        return bad
+
+    def until_screen(self, problems, timeout, name):
+        """Polls the screen until `problems(shot)` finds none; else fails with the last ones
+        and keeps a screenshot (CHIMELO_E2E_KEEP=1). The first page load may take seconds."""
+        found = []
+
+        def settled():
+            found[:] = problems(self.desktop.screen_pixels())
+            return not found
+
+        try:
+            wait_for(settled, timeout, name)
+        except AssertionError:
+            self.desktop.screenshot(f"{self.desktop.home}/{name}.png")
+            self.fail(f"{name}: {len(found)} problems, first {found[:6]}")
+
+    def placed(self, popup):
+        return wait_for(lambda: (lambda b: b if b and b[2:] != (340, 340) else None)(
+            geometry(self.desktop, popup)), WINDOW_TIMEOUT, "the toast to be fitted and placed")
+
+    def check_dimmed_twice_under_a_panel(self):
+        self.start_desktop([reminder(dim=True, durationSeconds=0)], self.composited, panel=True)
+        popup = self.fire()
+        # The first covering window already covers the whole monitor, panel included.
+        wait_for(lambda: geometry(self.desktop, popup) == (0, 0, SCREEN_W, SCREEN_H), 10,
+                 f"the pop-up over the whole monitor (at {geometry(self.desktop, popup)})")
+        # Away from the toast (240 x 240 at the centre): the darkened wallpaper and panel.
+        points = [(x, y) for x in range(10, SCREEN_W, 45) for y in range(10, SCREEN_H, 35)
+                  if abs(x - SCREEN_W / 2) > 190 or abs(y - SCREEN_H / 2) > 190]
+
+        def backdrop(shot):
+            return self.mismatches(shot, points, lambda x, y: darkened(
+                PANEL if y < PANEL_H else wallpaper(x)))
+
+        self.until_screen(backdrop, WINDOW_TIMEOUT, "first-dimmed")
+        self.fire()
+        spin(1)
+        self.until_screen(backdrop, 10, "second-dimmed")
+
+    def check_dimmed_follows_the_compositor(self):
+        self.start_desktop([reminder(dim=True, durationSeconds=0)], self.composited)
+        self.fire()
+        points = [(x, y) for x in range(10, SCREEN_W, 60) for y in range(10, SCREEN_H, 50)
+                  if abs(x - SCREEN_W / 2) > 190 or abs(y - SCREEN_H / 2) > 190]
+
+        def backdrop(shot):
+            return self.mismatches(shot, points, lambda x, _: darkened(wallpaper(x)))
+
+        self.until_screen(backdrop, WINDOW_TIMEOUT, "before-the-switch")
+        # The other way round, and back again, while the pop-up stays up.
+        compositor = None if self.composited else self.desktop.start_compositor()
+        if self.composited:
+            self.desktop.stop_compositor()
+        self.until_screen(backdrop, 10, "after-the-switch")
+        if compositor is not None:
+            self.desktop.stop_compositor()
+        else:
+            self.desktop.start_compositor()
+        self.until_screen(backdrop, 10, "after-switching-back")
+
+    def toast_drawn(self, popup):
+        def missing(shot):
+            box = geometry(self.desktop, popup)
+            if box is None:
+                return ["no pop-up window"]
+            x, y, w, h = box
+            drawn = [(px, py) for px in range(x + 4, x + w - 4, 6)
+                     for py in range(y + 4, y + h - 4, 6)
+                     if not near(shot.at(px, py), wallpaper(px))]
+            return [] if len(drawn) > 100 else [f"only {len(drawn)} toast points at {box}"]
+        return missing
+
+    def check_pending_after_a_workspace_switch(self):
+        self.start_desktop([reminder(durationSeconds=0, msgBg="black", message="Pending")],
+                           self.composited)
+        popup = self.fire()
+        self.placed(popup)
+        self.until_screen(self.toast_drawn(popup), WINDOW_TIMEOUT, "pending")
+        self.desktop.x(["xdotool", "set_desktop", "1"])
+        wait_for(lambda: self.desktop.x(["xdotool", "get_desktop"]).strip() == "1", 10,
+                 "the second workspace")
+        spin(1)
+        self.assertIn(popup, self.desktop.visible_windows())
+        self.until_screen(self.toast_drawn(popup), 5, "pending-on-workspace-2")
+
+    def check_missing_image_shows_the_whole_pill(self):
+        self.start_desktop([reminder(durationSeconds=0, imagePath="/no/such/file.png",
+                                     msgBg="black", message="Stand up", posX=0.3, posY=0.4)],
+                           self.composited)
+        popup = self.fire()
+        self.placed(popup)
+
+        def pill_cut(shot):
+            # Where the window is now: it is fitted first, then moved.
+            x, y, w, h = geometry(self.desktop, popup)
+            # The desktop around the pill, right to the window's edges.
+            edge = [(px, y + 1) for px in range(x + 1, x + w - 1, 5)] + \
+                [(x + 1, py) for py in range(y + 1, y + h - 1, 5)]
+            inside = [(px, py) for px in range(x, x + w, 2) for py in range(y, y + h, 2)
+                      if dark(shot.at(px, py))]
+            if not inside:
+                return ["no pill in the window"]
+            xs, ys = [p[0] for p in inside], [p[1] for p in inside]
+            if not (min(xs) > x + 2 and max(xs) < x + w - 3 and min(ys) > y + 2 and
+                    max(ys) < y + h - 3):
+                return [f"pill {min(xs), min(ys), max(xs), max(ys)} cut by {x, y, w, h}"]
+            return self.mismatches(shot, edge, lambda px, _: wallpaper(px))
+
+        self.until_screen(pill_cut, WINDOW_TIMEOUT, "missing-image")
+        self.assertEqual(self.desktop.visible_windows(), [popup])
+
+    # Spots in the home window: the reminder's row, and in its editor (scrolled five steps) the
+    # layout button.
+    ROW, SCROLL_SPOT, EDIT_LAYOUT = (200, 198), (190, 250), (187, 224)
+
+    def check_editor_drag_leaves_only_backdrop(self):
+        desktop = self.start_desktop([reminder(name="Water", message="Drink")], self.composited)
+        self.item().activate()
+        home = self.wait_window(EN["home"])
+        # Out of the way of the toast's first place, the centre of the screen.
+        desktop.x(["xdotool", "windowmove", "--sync", str(home), "880", "360"])
+        spin(3)
+
+        def click(x, y):
+            desktop.x(["xdotool", "mousemove", "--window", str(home), str(x), str(y), "click",
+                       "1"])
+            spin(1.5)
+
+        click(*self.ROW)
+        desktop.x(["xdotool", "mousemove", "--window", str(home), *map(str, self.SCROLL_SPOT),
+                   "click", "--repeat", "5", "--delay", "20", "5"])
+        spin(1)
+        click(*self.EDIT_LAYOUT)
+        wait_for(lambda: [w for w in desktop.visible_windows() if w != home], WINDOW_TIMEOUT,
+                 "the layout editor")
+        # The toast (200 x 200) starts at the centre; it is dragged down to the left.
+        old = [(x, y) for x in range(545, 740, 9) for y in range(305, 500, 9)]
+
+        def toast_at_centre(shot):
+            return [] if len(self.mismatches(shot, old, self.old_place)) > len(old) // 2 else [
+                "no toast at the centre"]
+
+        self.until_screen(toast_at_centre, WINDOW_TIMEOUT, "editor")
+        spin(3)
+        # On a loaded machine the page may miss the first press: the drag is tried again
+        # while the toast has not left the centre.
+        for _ in range(3):
+            desktop.x(["xdotool", "mousemove", "580", "340", "mousedown", "1"])
+            for step in range(1, 25):
+                desktop.x(["xdotool", "mousemove", str(580 - step * 12), str(340 + step * 11)])
+                spin(0.03)
+            desktop.x(["xdotool", "mouseup", "1"])
+            spin(2)
+            if not toast_at_centre(desktop.screen_pixels()):
+                continue
+            break
+        self.until_screen(lambda shot: self.mismatches(shot, old, self.old_place), 10,
+                          "editor-after-drag")
+
+    @staticmethod
+    def old_place(x, _):
+        return list(editor_backdrop(wallpaper(x)))
+
+    CASES = (check_editor_drag_leaves_only_backdrop, check_dimmed_follows_the_compositor,
+             check_dimmed_twice_under_a_panel, check_pending_after_a_workspace_switch,
+             check_missing_image_shows_the_whole_pill)
+
+    def test_pop_up_pixels_with_and_without_a_compositor(self):
+        for composited in (False, True):
+            for check in self.CASES:
+                with self.subTest(check.__name__, composited=composited):
+                    self.composited = composited
+                    try:
+                        check(self)
+                    finally:
+                        self.doCleanups()
+
+
+if __name__ == "__main__":
+    unittest.main()
