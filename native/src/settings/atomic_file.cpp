@@ -36,7 +36,9 @@ bool write_file_atomically(const std::filesystem::path& link_or_file, std::strin
   }
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  // A named string: `"." + <temporary string>` trips a false -Wrestrict in GCC 12 at -O3.
+  const std::string file_name = target.filename().string();
+  const std::string pattern = (folder / ("." + file_name + ".tmp-XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
 
