@@ -122,12 +122,13 @@ class Desktop:
         self._log_index += 1
         return open(os.path.join(self.home, f"{self._log_index:02d}-{name}.log"), "wb")
 
-    def _spawn(self, args, name, **kwargs):
+    def _spawn(self, args, name, env=None, **kwargs):
         log = self._log(name)
         process = subprocess.Popen(
-            args, env=self.env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-            start_new_session=True, **kwargs)
+            args, env=env or self.env, stdout=log, stderr=subprocess.STDOUT,
+            stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
         log.close()
+        process.log_path = log.name
         self.processes.append(process)
         return process
 
@@ -263,12 +264,21 @@ class Desktop:
         with open(self.settings_path, encoding="utf-8") as file:
             return json.load(file)
 
-    def launch(self, *args):
-        """Starts the program; the first launch is `self.app`."""
-        process = self._spawn([self.binary, *args], "app", cwd=self.home)
+    def launch(self, *args, bus=True):
+        """Starts the program; the first launch is `self.app`. With `bus` false the program
+        finds no session bus: its address leads nowhere."""
+        env = dict(self.env)
+        if not bus:
+            env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.home, "no-bus")
+        process = self._spawn([self.binary, *args], "app", env=env, cwd=self.home)
         if self.app is None:
             self.app = process
         return process
+
+    def output(self, process):
+        """What a launched process wrote to standard output and error."""
+        with open(process.log_path, "rb") as log:
+            return log.read().decode(errors="replace")
 
     def wait_exit(self, process, timeout):
         deadline = time.monotonic() + timeout

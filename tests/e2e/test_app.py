@@ -7,6 +7,7 @@ import time
 import unittest
 
 from desktop import Desktop, spin, wait_for
+from gi.repository import GLib
 
 BINARY = os.environ.get("CHIMELO_BINARY", "build/src/shell/zolbe-chimelo")
 
@@ -41,23 +42,33 @@ def reminder(**fields):
     return base
 
 
+def serves_menu(item):
+    try:
+        return bool(item.menu())
+    except GLib.Error:
+        return False
+
+
 class AppTestCase(unittest.TestCase):
     desktop = None
 
-    def start(self, settings=None, watcher=True, xembed_tray=False):
+    def start(self, settings=None, watcher=True, xembed_tray=False, args=(), bus=True):
         """A fresh desktop with the program started in it."""
         self.desktop = Desktop(BINARY, settings=settings, watcher=watcher)
         self.addCleanup(self.desktop.close)
         if xembed_tray:
             self.desktop.start_xembed_tray()
-        self.desktop.launch()
+        self.desktop.launch(*args, bus=bus)
         return self.desktop
 
     def item(self):
-        """The program's tray item, once it has registered."""
+        """The program's tray item, once it has registered and serves its menu (the menu is
+        exported on its own, a moment after the item may have registered)."""
         host = self.desktop.host
-        return wait_for(lambda: host.items[-1] if host.items else None, START_TIMEOUT,
+        item = wait_for(lambda: host.items[-1] if host.items else None, START_TIMEOUT,
                         "the tray item to register")
+        wait_for(lambda: serves_menu(item), START_TIMEOUT, "the tray menu to be served")
+        return item
 
     def wait_window(self, title, timeout=WINDOW_TIMEOUT):
         return wait_for(lambda: self.desktop.window_with_title(title), timeout,
@@ -109,6 +120,51 @@ class SecondLaunch(AppTestCase):
         self.assertEqual(desktop.visible_windows(), [home])
         self.assertEqual(desktop.title(home), EN["home"])
         self.assertEqual(desktop.read_settings(), settings)
+        self.assertEqual([label for _, label in item.menu()], EN["menu"])
+        self.assert_running()
+
+
+class OneRunningCopy(AppTestCase):
+    """Whatever the arguments and whether or not a session bus is there, a started copy sets
+    up fully or ends at once, and only one copy runs."""
+
+    ALREADY_RUNNING = 1
+
+    def test_glib_options_and_unknown_arguments_change_nothing(self):
+        for args in (["--gapplication-service"],
+                     ["--gapplication-app-id=org.example.Other", "--help", "-x"],
+                     ["--", "--gapplication-service", "a file.txt"]):
+            with self.subTest(args=args):
+                desktop = self.start(settings={"language": "en"}, args=args)
+                self.assertEqual([label for _, label in self.item().menu()], EN["menu"])
+                second = desktop.launch(*args)
+                self.assertEqual(desktop.wait_exit(second, 20), 0)
+                self.wait_window(EN["home"])
+                self.assert_running()
+                self.doCleanups()
+
+    def test_without_a_session_bus_a_second_copy_exits_with_a_message(self):
+        desktop = self.start(settings={"language": "en"}, watcher=False, bus=False)
+        self.assert_running(3)
+        for bus in (False, True):
+            with self.subTest(second_has_bus=bus):
+                second = desktop.launch(bus=bus)
+                self.assertEqual(desktop.wait_exit(second, 20), self.ALREADY_RUNNING)
+                self.assertIn("already running", desktop.output(second))
+        self.assert_running()
+        # Without the bus it cannot be asked to open the home window.
+        self.assertEqual(desktop.visible_windows(), [])
+
+    def test_a_copy_without_the_bus_leaves_the_copy_on_the_bus_alone(self):
+        desktop = self.start(settings={"language": "en"})
+        item = self.item()
+        second = desktop.launch(bus=False)
+        self.assertEqual(desktop.wait_exit(second, 20), self.ALREADY_RUNNING)
+        self.assertIn("already running", desktop.output(second))
+        self.assertEqual(desktop.visible_windows(), [])
+        third = desktop.launch()
+        self.assertEqual(desktop.wait_exit(third, 20), 0)
+        self.wait_window(EN["home"])
         self.assertEqual([label for _, label in item.menu()], EN["menu"])
         self.assert_running()
 

@@ -99,8 +99,10 @@ ReadResult<Reminder> reminder_from_json_value(const JsonValue& value) {
       continue;
     }
     draft.seen.set(static_cast<std::size_t>(index));
+    // Clang 14 cannot capture a structured binding in a lambda.
+    const JsonValue& field = field_value;
     auto st = with_field(draft.reminder, static_cast<std::size_t>(index),
-                         [&](auto& member) { return json_kinds::read(member, field_value); });
+                         [&](auto& member) { return json_kinds::read(member, field); });
     if (!st) return ReadError{st.error()};
   }
   return std::move(draft).finish();

@@ -60,10 +60,9 @@ TEST(ParseHhmm, RejectsAnythingElse) {
       "1e3:00",
       "\xEF\xBC\x99:00",             // fullwidth digit nine
       "9:\xEF\xBC\x90\xEF\xBC\x90",  // fullwidth zeros
-      "\xEF\xBB\xBF"
-      "9:00",                    // U+FEFF is not white space
-      "9\xE2\x80\x8B:00",        // nor is U+200B
-      "9223372036854775808:00",  // one past the signed 64-bit range
+      "\xEF\xBB\xBF\x39:00",         // U+FEFF is not white space ("\x39" is the 9)
+      "9\xE2\x80\x8B:00",            // nor is U+200B
+      "9223372036854775808:00",      // one past the signed 64-bit range
       "9:-9223372036854775809",
       "99999999999999999999999:00",
       "9\xFF:00",  // ill-formed UTF-8

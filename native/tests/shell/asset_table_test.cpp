@@ -29,7 +29,8 @@ TEST(AssetTable, HoldsEveryFrontEndFileAsItIs) {
   for (const auto& entry : fs::recursive_directory_iterator(kFrontEnd)) {
     if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;
     ++files;
-    const std::string key = "/" + fs::relative(entry.path(), kFrontEnd).generic_string();
+    const std::string key =
+        (fs::path("/") / fs::relative(entry.path(), kFrontEnd)).generic_string();
     auto served = table.serve(key);
     ASSERT_TRUE(served.ok()) << key << ": " << served.error();
     EXPECT_TRUE(served.value().content == read(entry.path())) << key;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/gtk/desktop_services.hpp"
+#include "shell/gtk/instance_lock.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/gl_kept_out.hpp"
 
@@ -14,6 +15,38 @@ namespace chimelo::shell::gtk {
 namespace {
 
 constexpr const char* kApplicationId = "com.zolbe-chimelo.app";
+// Key under which a copy's own arguments travel to the running copy (see run_loop).
+constexpr const char* kArgumentsKey = "chimelo-arguments";
+
+// Takes the per-user lock for the rest of the process. False when another copy holds it.
+bool keep_one_copy_without_bus(GApplication* app) {
+  const auto file = user_instance_lock_file();
+  if (!file) {
+    std::cerr << "zolbe-chimelo: no private runtime folder for the single-instance lock; "
+                 "only the session bus keeps this copy the only one\n";
+    return true;
+  }
+  // Never released: the lock ends with the process.
+  static auto* lock = new InstanceLock(InstanceLock::try_take(*file));
+  switch (lock->state()) {
+    case InstanceLock::State::taken:
+      return true;
+    case InstanceLock::State::unavailable:
+      std::cerr << "zolbe-chimelo: cannot take the single-instance lock (" << lock->error()
+                << "); only the session bus keeps this copy the only one\n";
+      return true;
+    case InstanceLock::State::held_by_another:
+      break;
+  }
+  if (g_application_get_dbus_connection(app) == nullptr) {
+    std::cerr << "zolbe-chimelo: already running; with no session bus this copy cannot ask "
+                 "it to open its window, so it exits\n";
+  } else {
+    std::cerr << "zolbe-chimelo: already running outside this session bus, so this copy "
+                 "exits\n";
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -26,6 +59,7 @@ GtkLauncher::GtkLauncher(int argc, char** argv, const PackedBundle& bundle)
   app_ = gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(app_, "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
+  g_signal_connect(app_, "handle-local-options", G_CALLBACK(on_handle_local_options), this);
   tray_ = make_tray(app_);
   dialogs_ = make_dialogs();
   autostart_ = make_autostart();
@@ -62,7 +96,12 @@ Status GtkLauncher::build() {
 }
 
 int GtkLauncher::run_loop() {
-  const int status = g_application_run(G_APPLICATION(app_), argc_, argv_);
+  // The program has no options, and GLib must not act on its own (--gapplication-service
+  // would start a copy that never sets up): it sees the program name alone. The arguments
+  // still reach the running copy, through the options (on_handle_local_options).
+  char program[] = "zolbe-chimelo";
+  char* program_only[] = {argc_ > 0 && argv_[0] ? argv_[0] : program, nullptr};
+  const int status = g_application_run(G_APPLICATION(app_), 1, program_only);
   shell_.loop_ended();
   // A second copy hands its command line to the first and ends with the status it answers.
   return primary_ ? exit_code_ : status;
@@ -78,6 +117,15 @@ void GtkLauncher::on_startup(GApplication* app, gpointer self) {
   });
 }
 
+int GtkLauncher::on_handle_local_options(GApplication*, GVariantDict* options, gpointer self) {
+  auto* launcher = static_cast<GtkLauncher*>(self);
+  std::vector<const char*> args(launcher->argv_, launcher->argv_ + launcher->argc_);
+  args.push_back(nullptr);
+  g_variant_dict_insert_value(options, kArgumentsKey,
+                              g_variant_new_bytestring_array(args.data(), launcher->argc_));
+  return -1;  // go on: register, then hand the command line to the running copy
+}
+
 int GtkLauncher::on_command_line(GApplication*, GApplicationCommandLine* command_line,
                                  gpointer self) {
   try {
@@ -90,16 +138,28 @@ int GtkLauncher::on_command_line(GApplication*, GApplicationCommandLine* command
 
 void GtkLauncher::handle_command_line(GApplicationCommandLine* command_line) {
   if (g_application_command_line_get_is_remote(command_line)) {
-    gint argc = 0;
-    gchar** argv = g_application_command_line_get_arguments(command_line, &argc);
-    std::vector<std::string> args(argv, argv + argc);
-    g_strfreev(argv);
+    std::vector<std::string> args;
+    GVariantDict* options = g_application_command_line_get_options_dict(command_line);
+    if (GVariant* sent =
+            g_variant_dict_lookup_value(options, kArgumentsKey, G_VARIANT_TYPE_BYTESTRING_ARRAY)) {
+      gsize count = 0;
+      const gchar** argv = g_variant_get_bytestring_array(sent, &count);
+      args.assign(argv, argv + count);
+      g_free(argv);
+      g_variant_unref(sent);
+    }
     const gchar* cwd = g_application_command_line_get_cwd(command_line);
     hooks_->on_second_instance(args, cwd ? cwd : "");
     return;
   }
   if (primary_) return;
   primary_ = true;
+  // With a session bus only the first copy gets here; without one every copy does, and the
+  // lock lets the first one through.
+  if (!keep_one_copy_without_bus(G_APPLICATION(app_))) {
+    std::cerr.flush();
+    std::exit(kAlreadyRunningStatus);
+  }
   // The loop has begun and no window exists yet: the application's setup step.
   const Status setup = hooks_->setup();
   if (!setup) {

@@ -1,5 +1,6 @@
-// Start-up of the GTK shell: the GtkApplication (single instance over D-Bus), the desktop
-// services and the shell, driven by app::run through the Launcher steps.
+// Start-up of the GTK shell: the GtkApplication (single instance over D-Bus, and a per-user
+// lock for sessions without a bus), the desktop services and the shell, driven by app::run
+// through the Launcher steps.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -16,6 +17,8 @@ namespace chimelo::shell::gtk {
 
 /// Exit status when the setup step fails after the loop has begun.
 inline constexpr int kSetupFailureStatus = 101;
+/// Exit status of a copy that finds another one running and cannot reach it over the bus.
+inline constexpr int kAlreadyRunningStatus = 1;
 
 class GtkLauncher final : public Launcher {
  public:
@@ -35,6 +38,7 @@ class GtkLauncher final : public Launcher {
 
  private:
   static void on_startup(GApplication* app, gpointer self);
+  static int on_handle_local_options(GApplication* app, GVariantDict* options, gpointer self);
   static int on_command_line(GApplication* app, GApplicationCommandLine* command_line,
                              gpointer self);
   void handle_command_line(GApplicationCommandLine* command_line);
