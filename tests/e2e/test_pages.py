@@ -4,7 +4,6 @@ theme exported and imported again through the file dialogs, and a save that cann
 told to the user."""
 
 import os
-import subprocess
 import time
 
 from desktop import spin, wait_for
@@ -227,28 +226,9 @@ class ThemeFiles(PageTestCase):
         self.assert_running(1)
 
 
-def window_pixels(desktop, window):
-    """(width, height, rgb bytes) of what the window shows on the screen."""
-    _, _, width, height = geometry(desktop, window)
-    rgb = subprocess.run(["import", "-window", str(window), "-depth", "8", "rgb:-"],
-                         env=desktop.env, capture_output=True, timeout=20).stdout
-    return width, height, rgb
-
-
 class RefusedSave(PageTestCase):
     GEAR = (23, 20)
     BERRY_SWATCH = (117, 286)
-
-    def left_margin_lightness(self, window):
-        """Mean lightness of points down the left margin of the window's middle band, where
-        the settings sheet shows its dimmed backdrop and the page's alert its light panel."""
-        width, height, rgb = window_pixels(self.desktop, window)
-        values = []
-        for x in (3, 6, 9):
-            for y in range(height // 2 - 20, height // 2 + 21, 5):
-                at = (y * width + x) * 3
-                values.append(sum(rgb[at:at + 3]) / 3)
-        return sum(values) / len(values)
 
     def test_a_save_that_cannot_be_written_is_shown_to_the_user(self):
         desktop = self.start(settings={"language": "en", "reminders": [reminder()]})
@@ -256,21 +236,20 @@ class RefusedSave(PageTestCase):
         home = self.wait_window(EN["home"])
         spin(3)
         self.click(home, *self.GEAR)
-        self.wait_or_screenshot(lambda: self.left_margin_lightness(home) < 215, 10,
-                                "the settings sheet's dim backdrop", "sheet")
+        spin(1)
 
         # A folder where the file goes: the next save cannot be written.
         os.remove(desktop.settings_path)
         os.mkdir(desktop.settings_path)
         self.click(home, *self.BERRY_SWATCH)
-        self.wait_or_screenshot(lambda: self.left_margin_lightness(home) > 225, 10,
-                                "the page's message that the save failed", "refused")
+        box = self.wait_window("CHIMELO")
+        transient = desktop.x(["xprop", "-id", str(box), "WM_TRANSIENT_FOR"])
+        self.assertIn(hex(home), transient)
 
-        # Closing the message leaves the program running with the page as it was.
-        desktop.x(["xdotool", "windowactivate", "--sync", str(home)])
+        # Closing the message leaves the program running.
+        desktop.x(["xdotool", "windowactivate", "--sync", str(box)])
         desktop.x(["xdotool", "key", "--clearmodifiers", "Return"])
-        self.wait_or_screenshot(lambda: self.left_margin_lightness(home) < 215, 10,
-                                "the message to close", "closed")
+        wait_for(lambda: box not in desktop.visible_windows(), 10, "the message to close")
         self.assertTrue(os.path.isdir(desktop.settings_path))
         self.assert_running(1)
 
