@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "scheduler.hpp"
-#include "state.hpp"
+#include "core/scheduler.hpp"
+#include "core/state.hpp"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/background.hpp"
-#include "scheduler.hpp"
+#include "core/scheduler.hpp"
+#include "core/state.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/app_hooks.hpp"
 #include "shell/launcher.hpp"
-#include "state.hpp"
 
 namespace chimelo::app {
 

@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "app/background.hpp"
+#include "core/state.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/app_hooks.hpp"
 #include "shell/autostart.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/shell.hpp"
-#include "state.hpp"
 
 namespace chimelo::app {
 

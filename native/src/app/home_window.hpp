@@ -3,9 +3,9 @@
 
 #include <string_view>
 
+#include "core/state.hpp"
 #include "shell/shell.hpp"
 #include "shell/window_description.hpp"
-#include "state.hpp"
 
 namespace chimelo::app {
 

@@ -1,10 +1,10 @@
 // Bodies of the commands that read and replace the settings, and launch at login.
 #pragma once
 
+#include "core/state.hpp"
 #include "settings/records.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/autostart.hpp"
-#include "state.hpp"
 
 namespace chimelo::app {
 

@@ -3,10 +3,10 @@
 
 #include <string_view>
 
+#include "core/state.hpp"
 #include "shell/shell.hpp"
 #include "shell/status.hpp"
 #include "shell/tray.hpp"
-#include "state.hpp"
 
 namespace chimelo::app {
 

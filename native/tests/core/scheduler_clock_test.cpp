@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "scheduler.hpp"
+#include "core/scheduler.hpp"
 
 namespace chimelo::scheduler {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "scheduler.hpp"
+#include "core/scheduler.hpp"
 
 namespace chimelo::scheduler {
 namespace {

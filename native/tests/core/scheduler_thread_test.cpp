@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "scheduler.hpp"
+#include "core/scheduler.hpp"
+#include "core/state.hpp"
 #include "scheduler_test_support.hpp"
-#include "state.hpp"
 
 namespace chimelo::scheduler {
 namespace {

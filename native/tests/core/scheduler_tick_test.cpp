@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scheduler.hpp"
+#include "core/scheduler.hpp"
 #include "scheduler_test_support.hpp"
 
 namespace chimelo::scheduler {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/asset_table.hpp"
-#include "shell/gtk/packed_bundle.hpp"
-#include "shell/gtk/permission_grants.hpp"
+#include "shell/gtk/pages/asset_table.hpp"
+#include "shell/gtk/pages/packed_bundle.hpp"
+#include "shell/gtk/pages/permission_grants.hpp"
 #include "shell/icon.hpp"
 #include "shell/status.hpp"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/desktop_services.hpp"
+#include "shell/gtk/desktop/desktop_services.hpp"
+#include "shell/gtk/gl_kept_out.hpp"
 #include "shell/gtk/instance_lock.hpp"
 #include "shell/gtk/main_thread.hpp"
-#include "shell/gtk/gl_kept_out.hpp"
 
 namespace chimelo::shell::gtk {
 

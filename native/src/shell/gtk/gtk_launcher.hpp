@@ -10,7 +10,7 @@
 
 #include "shell/gtk/app_context.hpp"
 #include "shell/gtk/gtk_shell.hpp"
-#include "shell/gtk/packed_bundle.hpp"
+#include "shell/gtk/pages/packed_bundle.hpp"
 #include "shell/launcher.hpp"
 
 namespace chimelo::shell::gtk {

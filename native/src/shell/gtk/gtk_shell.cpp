@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "shell/gtk/main_thread.hpp"
-#include "shell/gtk/page_protocol.hpp"
+#include "shell/gtk/pages/page_protocol.hpp"
 
 namespace chimelo::shell::gtk {
 

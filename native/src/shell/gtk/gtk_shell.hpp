@@ -12,9 +12,9 @@
 
 #include "shell/app_hooks.hpp"
 #include "shell/gtk/app_context.hpp"
-#include "shell/gtk/builtin_commands.hpp"
-#include "shell/gtk/page_channel_host.hpp"
-#include "shell/gtk/remote_web_views.hpp"
+#include "shell/gtk/host/remote_web_views.hpp"
+#include "shell/gtk/pages/builtin_commands.hpp"
+#include "shell/gtk/pages/page_channel_host.hpp"
 #include "shell/gtk/web_views.hpp"
 #include "shell/gtk/web_window.hpp"
 #include "shell/shell.hpp"

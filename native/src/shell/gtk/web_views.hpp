@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "shell/gtk/app_context.hpp"
-#include "shell/gtk/page_channel_host.hpp"
+#include "shell/gtk/pages/page_channel_host.hpp"
 #include "shell/gtk/web_window.hpp"
 #include "shell/status.hpp"
 #include "shell/window_description.hpp"

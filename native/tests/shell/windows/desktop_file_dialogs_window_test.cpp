@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/file_dialogs_native.hpp"
+#include "shell/gtk/desktop/file_dialogs_native.hpp"
 
 namespace chimelo::shell::gtk {
 namespace {

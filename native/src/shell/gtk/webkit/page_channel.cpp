@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "shell/gtk/main_thread.hpp"
-#include "shell/gtk/page_router.hpp"
+#include "shell/gtk/pages/page_router.hpp"
 
 namespace chimelo::shell::gtk {
 

@@ -10,8 +10,8 @@
 
 #include "shell/app_hooks.hpp"
 #include "shell/gtk/app_context.hpp"
-#include "shell/gtk/page_channel_host.hpp"
-#include "shell/gtk/page_protocol.hpp"
+#include "shell/gtk/pages/page_channel_host.hpp"
+#include "shell/gtk/pages/page_protocol.hpp"
 
 namespace chimelo::shell::gtk {
 

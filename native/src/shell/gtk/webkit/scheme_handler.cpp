@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/gtk/local_file.hpp"
-#include "shell/gtk/page_router.hpp"
+#include "shell/gtk/pages/local_file.hpp"
+#include "shell/gtk/pages/page_router.hpp"
 
 namespace chimelo::shell::gtk {
 

@@ -7,7 +7,7 @@
 
 #include "shell/gtk/focus_time.hpp"
 #include "shell/gtk/monitors.hpp"
-#include "shell/gtk/page_router.hpp"
+#include "shell/gtk/pages/page_router.hpp"
 
 namespace chimelo::shell::gtk {
 

@@ -1,0 +1,86 @@
+#include "shell/gtk/desktop/file_dialogs_native.hpp"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <utility>
+
+#include "shell/gtk/desktop/file_dialogs_filters.hpp"
+
+namespace chimelo::shell::gtk {
+
+namespace {
+
+// One open dialog and whom to tell; freed when the dialog answers.
+struct PendingDialog {
+  GtkFileChooserNative* dialog;
+  Dialogs::PathCallback done;
+};
+
+GtkWindow* active_window() {
+  GApplication* app = g_application_get_default();
+  if (app == nullptr || !GTK_IS_APPLICATION(app)) return nullptr;
+  return gtk_application_get_active_window(GTK_APPLICATION(app));
+}
+
+void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
+  for (const auto& filter : filters) {
+    GtkFileFilter* gtk_filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
+    for (const auto& extension : filter.extensions) {
+      gtk_file_filter_add_pattern(gtk_filter, extension_glob(extension).c_str());
+    }
+    gtk_file_chooser_add_filter(chooser, gtk_filter);  // takes the floating reference
+  }
+}
+
+void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
+  std::optional<std::filesystem::path> chosen;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (gchar* filename = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+      chosen = std::filesystem::path(filename);
+      g_free(filename);
+    }
+  }
+  g_signal_handlers_disconnect_by_data(dialog, data);
+  g_object_unref(dialog);
+  try {
+    pending->done(std::move(chosen));
+  } catch (...) {
+  }
+}
+
+void show(GtkFileChooserNative* dialog, Dialogs::PathCallback done) {
+  auto* pending = new PendingDialog{dialog, std::move(done)};
+  g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+}  // namespace
+
+void NativeFileDialogs::open_file(OpenFileOptions options, PathCallback done) {
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(options.title ? options.title->c_str() : nullptr, active_window(),
+                                  GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_select_multiple(chooser, FALSE);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  add_filters(chooser, options.filters);
+  show(dialog, std::move(done));
+}
+
+void NativeFileDialogs::save_file(SaveFileOptions options, PathCallback done) {
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      nullptr, active_window(), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  add_filters(chooser, options.filters);
+  if (!options.default_name.empty()) {
+    gtk_file_chooser_set_current_name(chooser, options.default_name.c_str());
+  }
+  show(dialog, std::move(done));
+}
+
+}  // namespace chimelo::shell::gtk

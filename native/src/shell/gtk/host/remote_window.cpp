@@ -1,0 +1,161 @@
+#include "shell/gtk/host/remote_window.hpp"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "shell/gtk/host/remote_web_views.hpp"
+#include "shell/gtk/host/window_host_protocol.hpp"
+#include "shell/gtk/monitors.hpp"
+
+namespace chimelo::shell::gtk {
+
+namespace {
+
+using json = nlohmann::json;
+using host_protocol::pair;
+
+constexpr std::array<std::string_view, 8> kResizeDirections{
+    "North", "NorthEast", "East", "SouthEast", "South", "SouthWest", "West", "NorthWest"};
+
+// The window's scale as GTK sets it: one factor for the whole X11 screen.
+double display_scale() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display ? primary_monitor(display) : nullptr;
+  return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1.0;
+}
+
+// Logical pixels to the whole pixels the host's GTK window takes, then physical.
+PhysicalSize physical(LogicalSize size, double scale) {
+  auto whole = [](double v) {
+    return std::isfinite(v) ? std::clamp(std::lround(v), 1L, 32767L) : 1L;
+  };
+  return {static_cast<std::uint32_t>(whole(size.width) * scale),
+          static_cast<std::uint32_t>(whole(size.height) * scale)};
+}
+
+}  // namespace
+
+RemoteWindow::RemoteWindow(RemoteWebViews& views, PageChannelHost& host,
+                           WebWindowObserver& observer, const WindowDescription& d,
+                           std::uint64_t serial)
+    : views_(views),
+      host_(host),
+      observer_(observer),
+      label_(d.label),
+      serial_(serial),
+      visible_(d.visible),
+      awaiting_page_(!d.visible),
+      position_(d.centered ? std::nullopt : d.position),
+      size_(physical(d.inner_size, display_scale())) {}
+
+RemoteWindow::~RemoteWindow() {
+  views_.forget(*this);
+}
+
+void RemoteWindow::op(const char* name) {
+  if (attached_) views_.send({{"op", name}, {"label", label_}});
+}
+
+void RemoteWindow::set_visible(bool visible) {
+  visible_ = visible;
+  if (visible) awaiting_page_ = false;
+  views_.windows_changed();
+}
+
+void RemoteWindow::show() {
+  op("show");
+  set_visible(true);
+}
+
+void RemoteWindow::hide() {
+  op("hide");
+  set_visible(false);
+}
+
+void RemoteWindow::minimize() {
+  op("minimize");
+}
+
+void RemoteWindow::unminimize() {
+  op("unminimize");
+}
+
+void RemoteWindow::focus() {
+  // Presenting a window also shows it.
+  op("focus");
+  set_visible(true);
+}
+
+void RemoteWindow::set_inner_size(LogicalSize size) {
+  if (attached_) {
+    views_.send(
+        {{"op", "setInnerSize"}, {"label", label_}, {"size", pair(size.width, size.height)}});
+  }
+  size_ = physical(size, scale_factor());
+}
+
+void RemoteWindow::set_position(LogicalPosition position) {
+  if (attached_) {
+    views_.send(
+        {{"op", "setPosition"}, {"label", label_}, {"position", pair(position.x, position.y)}});
+  }
+  position_ = position;
+}
+
+void RemoteWindow::set_always_on_top(bool value) {
+  if (attached_) views_.send({{"op", "setAlwaysOnTop"}, {"label", label_}, {"value", value}});
+}
+
+void RemoteWindow::set_skip_taskbar(bool value) {
+  if (attached_) views_.send({{"op", "setSkipTaskbar"}, {"label", label_}, {"value", value}});
+}
+
+std::optional<Monitor> RemoteWindow::current_monitor() const {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return std::nullopt;
+  // The monitor under the window's centre; before the window manager has placed a window
+  // that asked for no position, GTK has it at the origin.
+  const double scale = scale_factor();
+  const LogicalPosition at = position_.value_or(LogicalPosition{0, 0});
+  const int x = static_cast<int>(at.x + size_.width / scale / 2);
+  const int y = static_cast<int>(at.y + size_.height / scale / 2);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
+  if (!monitor) return std::nullopt;
+  return describe_monitor(monitor);
+}
+
+PhysicalSize RemoteWindow::inner_size() const {
+  return size_;
+}
+
+double RemoteWindow::scale_factor() const {
+  return display_scale();
+}
+
+Status RemoteWindow::start_dragging() {
+  if (!visible_) return Status::failure("window is hidden");
+  op("startDragging");
+  return Status::success();
+}
+
+Status RemoteWindow::start_resize_dragging(std::string_view direction) {
+  if (!visible_) return Status::failure("window is hidden");
+  if (std::find(kResizeDirections.begin(), kResizeDirections.end(), direction) ==
+      kResizeDirections.end()) {
+    return Status::failure("unknown resize direction " + std::string(direction));
+  }
+  if (attached_) {
+    views_.send(
+        {{"op", "startResizeDragging"}, {"label", label_}, {"direction", std::string(direction)}});
+  }
+  return Status::success();
+}
+
+void RemoteWindow::send(std::string message) {
+  if (attached_) views_.send({{"op", "send"}, {"label", label_}, {"message", std::move(message)}});
+}
+
+}  // namespace chimelo::shell::gtk

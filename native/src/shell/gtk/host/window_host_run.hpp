@@ -1,0 +1,13 @@
+// The window host process (see remote_web_views.hpp): GTK, the web-view module and the windows
+// the tray process asks for over the socket it passed at spawn.
+#pragma once
+
+#include "shell/gtk/pages/packed_bundle.hpp"
+
+namespace chimelo::shell::gtk {
+
+/// Arguments: --socket-fd=N (the host's end of the socket pair) and optionally --name NAME
+/// (the program name its windows carry). Returns when the tray has gone; the exit status.
+int run_window_host(int argc, char** argv, const PackedBundle& bundle = app_bundle());
+
+}  // namespace chimelo::shell::gtk
