@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "settings/json_write.hpp"
+#include "settings/utf8.hpp"
 #include "theme/theme_container.hpp"
-#include "theme/utf8.hpp"
 
 namespace chimelo::app {
 namespace {
@@ -75,7 +75,7 @@ ImportResult import_result_of_bytes(std::string_view bytes) {
     if (text->size() > kMaxThemeTextBytes) return import_result_of_kind("tooLarge");
     return import_result_with_json("unsigned", std::move(*text));
   }
-  if (!theme::is_valid_utf8(bytes)) return import_result_of_kind("invalid");
+  if (!utf8::is_valid(bytes)) return import_result_of_kind("invalid");
   if (bytes.size() > kMaxThemeTextBytes) return import_result_of_kind("tooLarge");
   return import_result_with_json("plain", std::string(bytes));
 }

@@ -52,6 +52,23 @@ std::size_t ill_formed_prefix_length(std::string_view s) {
   return valid_prefix(s, lead);
 }
 
+std::string to_lossy(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t at = 0;
+  while (at < s.size()) {
+    const std::size_t length = sequence_length(s.substr(at));
+    if (length > 0) {
+      out.append(s.substr(at, length));
+      at += length;
+    } else {
+      out.append("\xEF\xBF\xBD");
+      at += ill_formed_prefix_length(s.substr(at));
+    }
+  }
+  return out;
+}
+
 bool is_valid(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {

@@ -1,4 +1,4 @@
-// UTF-8 checks shared by the JSON reader, the JSON writer and the settings file store.
+// UTF-8 checks shared by the JSON reader and writer, the settings file store and the theme files.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,10 @@ std::size_t ill_formed_prefix_length(std::string_view s);
 
 // Whether all of `s` is well-formed UTF-8.
 bool is_valid(std::string_view s);
+
+// `s` with each maximal ill-formed part replaced by U+FFFD, as the Unicode standard recommends
+// (for texts that arrive as raw bytes: theme files, paths).
+std::string to_lossy(std::string_view s);
 
 // Appends the UTF-8 encoding of a code point (not a surrogate, at most U+10FFFF).
 void append(std::string& out, std::uint32_t code_point);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "settings/utf8.hpp"
 #include "theme/theme_key.hpp"
-#include "theme/utf8.hpp"
 
 #ifndef CHIMELO_THEME_KEY_HEX
 #error "CHIMELO_THEME_KEY_HEX (64 hex digits) must be set by the build"
@@ -121,7 +121,7 @@ std::optional<std::string> decode_theme_container(const ThemeKey& key,
   std::string text(body.begin(), body.end());
   theme_container_keystream(key, nonce,
                             {reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
-  if (!is_valid_utf8(text)) return std::nullopt;
+  if (!utf8::is_valid(text)) return std::nullopt;
   return text;
 }
 

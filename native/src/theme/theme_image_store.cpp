@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "settings/utf8.hpp"
 #include "theme/base64.hpp"
-#include "theme/utf8.hpp"
 
 namespace chimelo::theme {
 namespace fs = std::filesystem;
@@ -159,7 +159,7 @@ std::optional<std::string> save_theme_image(const fs::path& app_data_dir,
   if (!fs::exists(fs::status(target, error))) {
     if (place_file(target, *bytes) == Placed::kFailed) return std::nullopt;
   }
-  return to_utf8_lossy(target.native());
+  return utf8::to_lossy(target.native());
 }
 
 }  // namespace chimelo::theme
