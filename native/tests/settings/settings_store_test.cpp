@@ -1,10 +1,12 @@
 #include "settings/settings_store.hpp"
 
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
 
 #include <chrono>
 #include <csignal>
@@ -306,7 +308,9 @@ TEST_F(SettingsStoreTest, SaveKilledAtRandomMomentsNeverTearsTheFileAndLeavesNoT
   Settings b = default_settings();
   for (int i = 0; i < 300; ++i) {
     Reminder r = b.reminders[0];
-    r.id = "r" + std::to_string(i);
+    char id[16];
+    std::snprintf(id, sizeof id, "r%d", i);
+    r.id = std::string(id);  // built whole: editing the copied id trips GCC 12's -Wrestrict
     r.message = std::string(200, 'm');
     b.reminders.push_back(std::move(r));
   }
