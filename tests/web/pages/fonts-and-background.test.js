@@ -120,17 +120,20 @@ test('built-in families, the default, and a font whose file is gone', async () =
 test('the newest applyFonts wins over an older, slower load', async () => {
   const slow = fontFile('slow.ttf');
   const p = await page({ customFonts: [{ name: 'Slow', path: slow }], bodyFont: slow });
-  await p.page.route(h.fileUrl(slow), async (route) => {
-    await new Promise((r) => setTimeout(r, 800));
-    await route.continue();
-  });
+  // The user font's load is held until the newer call has finished, so the
+  // older load always ends last, however fast the machine reads the file.
   const order = await p.page.evaluate(async () => {
+    const realLoad = document.fonts.load.bind(document.fonts);
+    let release;
+    const held = new Promise((r) => (release = r));
+    document.fonts.load = (font) => (font.includes('CF_0') ? held.then(() => realLoad(font)) : realLoad(font));
     const seen = [];
     const first = window.ap.applyFonts().then(() => seen.push('first'));
     window.store.settings.bodyFont = 'Jua';
     const second = window.ap.applyFonts().then(() => seen.push('second'));
     await second;
     seen.push(document.documentElement.style.getPropertyValue('--bodyfont'));
+    release();
     await first;
     seen.push(document.documentElement.style.getPropertyValue('--bodyfont'));
     return seen;

@@ -416,6 +416,8 @@ test('sound: off, beep, the file, and the beep when the file fails', async () =>
   for (const [keys, audio, want] of cases) {
     const p = await openNotify({ payload: wide(keys), audio });
     await p.run(1);
+    // Wait for what should sound, then a little longer for anything extra.
+    await p.page.waitForFunction((n) => window.__sound.length >= n, want.length);
     await p.page.waitForTimeout(50);
     assert.deepEqual(await p.sound(), want, JSON.stringify([keys, audio]));
     await p.close();
