@@ -233,8 +233,20 @@ class NoStatusNotifierWatcher(AppTestCase):
         menu = wait_for(lambda: [w for w in desktop.visible_windows() if w != icon], 10,
                         "the tray menu")
         self.assertIsNone(desktop.window_with_title(EN["home"]))
-        desktop.x(["xdotool", "key", "Escape"])
-        wait_for(lambda: desktop.visible_windows() == [icon], 10, "the menu to close")
+        # A key sent between the menu's map and its keyboard grab is lost, as it would be
+        # for a user that fast; press again while the menu stays up. The check looks for
+        # the menu only: the icon's tooltip may come up once the pointer rests on it.
+        def menu_closed():
+            return not set(menu) & set(desktop.visible_windows())
+
+        for _ in range(5):
+            desktop.x(["xdotool", "key", "Escape"])
+            try:
+                wait_for(menu_closed, 2, "the menu to close")
+                break
+            except AssertionError:
+                pass
+        self.assertTrue(menu_closed(), f"the menu stays up: {desktop.visible_windows()}")
         del menu
         # Left click: the home window.
         desktop.x(["xdotool", "mousemove", "--window", str(icon), "8", "8", "click", "1"])
