@@ -14,6 +14,7 @@ import {
   applyAlwaysOnTop, applyFonts, fitHomeToImage, fileToDataUrl,
 } from '../theme/apply.js';
 import { playSound } from '../core/sound.js';
+import { afterPaint } from '../core/paint.js';
 import { t, fmt, dict, getLang, setLang, LANGS } from '../i18n/index.js';
 
 // ---- constants ------------------------------------------------------------
@@ -310,17 +311,6 @@ function showOnce() {
   quiet(() => win().show());
 }
 
-function afterFirstPaint() {
-  return new Promise((resolve) => {
-    // A hidden window may never run animation frames; do not wait for them forever.
-    const fallback = setTimeout(resolve, 500);
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-      clearTimeout(fallback);
-      resolve();
-    }));
-  });
-}
-
 export async function initSettings() {
   document.body.classList.add('settings-body');
   onSaveRefused(showStoredSettings);
@@ -330,22 +320,12 @@ export async function initSettings() {
     /* the window still shows, without reminders */
   }
   try {
-    if (loaded()) {
-      setLang(settings.language);
-      applyTheme(settings.theme);
-      applyHomeBg();
-      applyTitleColor();
-      applyListColor();
-      applyListFontColor();
-      applyUiScale();
-      applyAlwaysOnTop();
-    }
-    renderSettings();
-    await applyFonts();
+    if (loaded()) await applyStored();
+    else renderSettings();
   } catch {
     /* whatever went wrong above, the window must still appear */
   }
-  await afterFirstPaint();
+  await afterPaint();
   showOnce();
   document.addEventListener('dblclick', onDocDblClick);
   document.addEventListener('keydown', onDocKeyDown);
@@ -1267,7 +1247,7 @@ export function applyThemeData(doc) {
   const accepted = filterThemeDoc(doc);
   for (const key of Object.keys(accepted)) settings[key] = accepted[key];
   persist();
-  applyAppearance();
+  quiet(applyAppearance);
 }
 
 // A save the native side refused: say so, then show what it really holds.
@@ -1275,20 +1255,29 @@ async function showStoredSettings() {
   window.alert(t('saveFailed'));
   await loadSettings();
   if (!loaded()) return;
-  setLang(settings.language);
-  applyAppearance();
-  applyAlwaysOnTop();
+  quiet(applyStored);
   rebuildIfOpen();
 }
 
+// The stored settings on the page: language, every key's appearance and the
+// window's stacking. Resolves once the chosen font is loaded.
+function applyStored() {
+  setLang(settings.language);
+  const fonts = applyAppearance();
+  applyAlwaysOnTop();
+  return fonts;
+}
+
 // Every key's appearance again, after the settings changed wholesale.
+// Resolves once the chosen font is loaded.
 function applyAppearance() {
   applyTheme(settings.theme);
-  quiet(() => applyFonts());
+  const fonts = applyFonts();
   applyHomeBg();
   applyTitleColor();
   applyListColor();
   applyListFontColor();
   applyUiScale();
   renderSettings();
+  return fonts;
 }

@@ -4,6 +4,7 @@
 // takes the next reminder by event.
 import { SHELL } from '../core/ipc.js';
 import { playSound } from '../core/sound.js';
+import { afterPaint } from '../core/paint.js';
 import { loadSettings, settings } from '../state/settings.js';
 import { applyTheme, applyFonts } from '../theme/apply.js';
 import { buildToast, computeToastSize, sizeToastBox, toastBBox, sizeValue, fraction } from '../theme/toast.js';
@@ -105,11 +106,9 @@ export function initNotify() {
     hideTimer = null;
     const n = seq;
     app.style.visibility = 'hidden';
-    requestAnimationFrame(() =>
-      requestAnimationFrame(() => {
-        if (n === seq) quietly(() => win().hide());
-      }),
-    );
+    afterPaint().then(() => {
+      if (n === seq) quietly(() => win().hide());
+    });
   }
 
   function dismiss() {

@@ -3,6 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, settingsWith } from '../harness/browser.js';
+import { openHome, saves, sleep } from '../harness/home-page.js';
 
 let h;
 before(async () => {
@@ -12,14 +13,8 @@ after(async () => {
   await h.close();
 });
 
-async function home(opts = {}) {
-  const p = await h.openPage({ view: 'settings', ...opts });
-  await p.waitForCall('window.show');
-  return p;
-}
+const home = (opts) => openHome(h, opts);
 
-const saves = async (p) => (await p.callsOf('save_settings')).map((c) => c.args.settings);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
 // A reminder with layout keys and a key the pages do not know, to show the

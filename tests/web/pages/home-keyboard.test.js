@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, settingsWith } from '../harness/browser.js';
+import { openHome, saves } from '../harness/home-page.js';
 
 let h;
 before(async () => {
@@ -13,13 +14,8 @@ after(async () => {
   await h.close();
 });
 
-async function home(opts = {}) {
-  const p = await h.openPage({ view: 'settings', ...opts });
-  await p.waitForCall('window.show');
-  return p;
-}
+const home = (opts) => openHome(h, opts);
 
-const saves = async (p) => (await p.callsOf('save_settings')).map((c) => c.args.settings);
 const R1 = 'r1700000000000_1';
 const R2 = 'r1700000000000_2';
 const R3 = 'r1700000000000_3';

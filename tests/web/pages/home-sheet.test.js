@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { startHarness, settingsWith } from '../harness/browser.js';
+import { saves, sleep } from '../harness/home-page.js';
 import { writeSolidPng } from '../harness/png.js';
 
 const THEME_FIELDS = [
@@ -31,8 +32,6 @@ async function sheet(over = {}, opts = {}) {
   return p;
 }
 
-const saves = async (p) => (await p.callsOf('save_settings')).map((c) => c.args.settings);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Sets a colour or range input the way a drag does: value, then "input".
 function setInput(p, sel, value) {
@@ -550,8 +549,10 @@ test('export and import share one size limit, with its own message', async () =>
     alerts.push(d.message());
     d.accept();
   });
+  // Whichever comes first, the message or the export, ends the wait.
+  const outcome = Promise.race([p.page.waitForEvent('dialog'), p.waitForCall('export_theme')]);
   await p.page.click('#s-export');
-  await sleep(1500);
+  await outcome;
   assert.equal((await p.callsOf('export_theme')).length, 0);
   assert.deepEqual(alerts, ['This theme is too large (at most 8 MB). Choose a smaller background image.']);
   await p.close();

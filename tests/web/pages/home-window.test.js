@@ -3,6 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, settingsWith } from '../harness/browser.js';
+import { saves, sleep } from '../harness/home-page.js';
 
 let h;
 before(async () => {
@@ -18,8 +19,6 @@ async function home(opts = {}) {
   return p;
 }
 
-const saves = async (p) => (await p.callsOf('save_settings')).map((c) => c.args.settings);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 test('start-up: settings first, appearance and size, then the window is shown once', async () => {
   const p = await home({ hold: ['get_settings'] });
