@@ -28,11 +28,7 @@ constexpr std::string_view kTemporaryInfix = ".tmp-";
 constexpr std::size_t kTemporarySuffixLength = 6;  // mkostemp's "XXXXXX"
 
 std::string temporary_prefix(const std::filesystem::path& target) {
-  // Built step by step: `"." + <temporary string>` trips a false -Wrestrict in GCC 12 at -O3.
-  std::string prefix = ".";
-  prefix += target.filename().string();
-  prefix += kTemporaryInfix;
-  return prefix;
+  return "." + target.filename().string() + std::string(kTemporaryInfix);
 }
 
 bool is_temporary_suffix(std::string_view suffix) {

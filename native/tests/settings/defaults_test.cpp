@@ -25,8 +25,7 @@ TEST(DefaultSettingsTest, BuiltInsTakeConsecutiveIdsInTableOrder) {
   ASSERT_EQ(s.reminders.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_TRUE(s.reminders[i].id.starts_with("r")) << s.reminders[i].id;
-    const std::string counter = std::to_string(next + i);
-    EXPECT_TRUE(s.reminders[i].id.ends_with("_" + counter)) << s.reminders[i].id;
+    EXPECT_TRUE(s.reminders[i].id.ends_with("_" + std::to_string(next + i))) << s.reminders[i].id;
   }
   // Each call draws new ids.
   EXPECT_NE(default_settings().reminders[0].id, s.reminders[0].id);

@@ -77,9 +77,8 @@ TEST(ReminderIdTest, ProcessWideSourceAdvancesByOnePerId) {
   const auto start = reminder_id_counter().peek_counter();
   const std::string a = new_reminder_id();
   const std::string b = new_reminder_id();
-  const std::string first = std::to_string(start), second = std::to_string(start + 1);
-  EXPECT_TRUE(a.ends_with("_" + first)) << a;
-  EXPECT_TRUE(b.ends_with("_" + second)) << b;
+  EXPECT_TRUE(a.ends_with("_" + std::to_string(start))) << a;
+  EXPECT_TRUE(b.ends_with("_" + std::to_string(start + 1))) << b;
 }
 
 }  // namespace

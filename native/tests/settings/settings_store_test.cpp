@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cstdio>
 
 #include <chrono>
 #include <csignal>
@@ -308,9 +307,7 @@ TEST_F(SettingsStoreTest, SaveKilledAtRandomMomentsNeverTearsTheFileAndLeavesNoT
   Settings b = default_settings();
   for (int i = 0; i < 300; ++i) {
     Reminder r = b.reminders[0];
-    char id[16];
-    std::snprintf(id, sizeof id, "r%d", i);
-    r.id = std::string(id);  // built whole: editing the copied id trips GCC 12's -Wrestrict
+    r.id = "r" + std::to_string(i);
     r.message = std::string(200, 'm');
     b.reminders.push_back(std::move(r));
   }
