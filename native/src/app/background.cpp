@@ -1,5 +1,6 @@
 #include "app/background.hpp"
 
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -8,9 +9,11 @@ namespace chimelo::app {
 void run_on_new_thread(BackgroundTask task) {
   // Nothing may escape a thread of its own; a task that fails still drops its responder,
   // which then sends its fallback reply.
-  auto guarded = [task] {
+  // Shared, not copied: a task may hold a whole theme text, and the fallback below still
+  // needs it if no thread starts.
+  auto guarded = [shared = std::make_shared<BackgroundTask>(std::move(task))] {
     try {
-      task();
+      (*shared)();
     } catch (...) {
     }
   };

@@ -204,10 +204,10 @@ void RemoteWebViews::handle_request(RemoteWindow& window, const json& message) {
   std::weak_ptr<Session> weak = session_;
   const auto id = message.value("id", std::uint64_t{0});
   Responder reply = [weak, id](Reply result) {
-    auto answer = [weak, id, result = std::move(result)] {
+    auto answer = [weak, id, result = std::move(result)]() mutable {
       if (auto session = weak.lock()) {
         session->channel->send(
-            {{"op", "reply"}, {"id", id}, {"ok", result.ok}, {"text", result.text}});
+            {{"op", "reply"}, {"id", id}, {"ok", result.ok}, {"text", std::move(result.text)}});
       }
     };
     if (on_main_thread()) return answer();

@@ -48,8 +48,9 @@ void WindowHost::handle(const json& message) {
     if (it == pending_.end()) return;
     Responder reply = std::move(it->second);
     pending_.erase(it);
-    const std::string answer = text(message, "text");
-    return reply(message.value("ok", false) ? Reply::success(answer) : Reply::error(answer));
+    std::string answer = text(message, "text");
+    return reply(message.value("ok", false) ? Reply::success(std::move(answer))
+                                            : Reply::error(std::move(answer)));
   }
 
   const std::string label = text(message, "label");
