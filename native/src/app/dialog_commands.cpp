@@ -8,7 +8,6 @@
 #include "app/import_result.hpp"
 #include "app/reply_once.hpp"
 #include "settings/json_write.hpp"
-#include "settings/utf8.hpp"
 #include "theme/theme_container.hpp"
 
 namespace chimelo::app {
@@ -43,7 +42,7 @@ void pick_file(shell::Dialogs& dialogs, std::string_view kind, shell::Responder 
   dialogs.open_file(std::move(options), [once](std::optional<std::filesystem::path> path) {
     if (!path) return once->send(shell::Reply::success("null"));
     std::string json;
-    append_json_string(json, utf8::to_lossy(path->string()));
+    append_json_string(json, path->string());
     once->send(shell::Reply::success(std::move(json)));
   });
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "shell/gtk/icon_pixbuf.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/pages/page_protocol.hpp"
 
@@ -13,15 +14,6 @@ namespace chimelo::shell::gtk {
 namespace {
 
 constexpr const char* kNoWindow = "no window with that label";
-
-GdkPixbuf* pixbuf_from_icon(const Icon& icon) {
-  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-                                static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
-  g_bytes_unref(bytes);
-  return pixbuf;
-}
 
 }  // namespace
 
@@ -37,13 +29,7 @@ void GtkShell::set_context(const AppContext& context) {
 void GtkShell::loop_started(QuitLoop quit) {
   quit_ = std::move(quit);
   loop_running_ = true;
-  if (context_ && context_->default_icon &&
-      context_->default_icon->rgba.size() ==
-          context_->default_icon->width * context_->default_icon->height * 4) {
-    GdkPixbuf* pixbuf = pixbuf_from_icon(*context_->default_icon);
-    gtk_window_set_default_icon(pixbuf);
-    g_object_unref(pixbuf);
-  }
+  if (context_) set_default_window_icon(context_->default_icon);
 }
 
 void GtkShell::loop_ended() {

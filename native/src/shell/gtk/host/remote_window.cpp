@@ -55,8 +55,11 @@ RemoteWindow::~RemoteWindow() {
   views_.forget(*this);
 }
 
-void RemoteWindow::op(const char* name) {
-  if (attached_) views_.send({{"op", name}, {"label", label_}});
+void RemoteWindow::op(const char* name, nlohmann::json fields) {
+  if (!attached_) return;
+  fields["op"] = name;
+  fields["label"] = label_;
+  views_.send(std::move(fields));
 }
 
 void RemoteWindow::set_visible(bool visible) {
@@ -90,27 +93,21 @@ void RemoteWindow::focus() {
 }
 
 void RemoteWindow::set_inner_size(LogicalSize size) {
-  if (attached_) {
-    views_.send(
-        {{"op", "setInnerSize"}, {"label", label_}, {"size", pair(size.width, size.height)}});
-  }
+  op("setInnerSize", {{"size", pair(size.width, size.height)}});
   size_ = physical(size, scale_factor());
 }
 
 void RemoteWindow::set_position(LogicalPosition position) {
-  if (attached_) {
-    views_.send(
-        {{"op", "setPosition"}, {"label", label_}, {"position", pair(position.x, position.y)}});
-  }
+  op("setPosition", {{"position", pair(position.x, position.y)}});
   position_ = position;
 }
 
 void RemoteWindow::set_always_on_top(bool value) {
-  if (attached_) views_.send({{"op", "setAlwaysOnTop"}, {"label", label_}, {"value", value}});
+  op("setAlwaysOnTop", {{"value", value}});
 }
 
 void RemoteWindow::set_skip_taskbar(bool value) {
-  if (attached_) views_.send({{"op", "setSkipTaskbar"}, {"label", label_}, {"value", value}});
+  op("setSkipTaskbar", {{"value", value}});
 }
 
 std::optional<Monitor> RemoteWindow::current_monitor() const {
@@ -147,15 +144,12 @@ Status RemoteWindow::start_resize_dragging(std::string_view direction) {
       kResizeDirections.end()) {
     return Status::failure("unknown resize direction " + std::string(direction));
   }
-  if (attached_) {
-    views_.send(
-        {{"op", "startResizeDragging"}, {"label", label_}, {"direction", std::string(direction)}});
-  }
+  op("startResizeDragging", {{"direction", std::string(direction)}});
   return Status::success();
 }
 
 void RemoteWindow::send(std::string message) {
-  if (attached_) views_.send({{"op", "send"}, {"label", label_}, {"message", std::move(message)}});
+  op("send", {{"message", std::move(message)}});
 }
 
 }  // namespace chimelo::shell::gtk

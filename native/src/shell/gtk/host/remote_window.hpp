@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "shell/gtk/pages/page_channel_host.hpp"
 #include "shell/gtk/web_window.hpp"
 #include "shell/window_description.hpp"
@@ -62,7 +64,8 @@ class RemoteWindow final : public WebWindow {
   bool attached() const { return attached_; }
 
  private:
-  void op(const char* name);
+  /// Sends an operation on this window to the host (while it runs), with its fields.
+  void op(const char* name, nlohmann::json fields = nlohmann::json::object());
   void set_visible(bool visible);
 
   RemoteWebViews& views_;

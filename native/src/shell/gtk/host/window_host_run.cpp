@@ -11,6 +11,7 @@
 
 #include "shell/gtk/app_context.hpp"
 #include "shell/gtk/host/window_host.hpp"
+#include "shell/gtk/icon_pixbuf.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/software_rendering.hpp"
 #include "shell/gtk/web_views.hpp"
@@ -22,17 +23,6 @@ namespace {
 int fail(const std::string& message) {
   std::cerr << "window host: " << message << std::endl;
   return 1;
-}
-
-void set_default_icon(const std::optional<Icon>& icon) {
-  if (!icon || icon->rgba.size() != icon->width * icon->height * 4) return;
-  GBytes* bytes = g_bytes_new(icon->rgba.data(), icon->rgba.size());
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon->width),
-                                static_cast<int>(icon->height), static_cast<int>(icon->width * 4));
-  g_bytes_unref(bytes);
-  gtk_window_set_default_icon(pixbuf);
-  g_object_unref(pixbuf);
 }
 
 }  // namespace
@@ -65,7 +55,7 @@ int run_window_host(int argc, char** argv, const PackedBundle& bundle) {
 
   auto context = build_app_context(bundle);
   if (!context.ok()) return fail(context.error());
-  set_default_icon(context.value().default_icon);
+  set_default_window_icon(context.value().default_icon);
   auto views = load_web_views();
   if (!views.ok()) return fail(views.error());
 

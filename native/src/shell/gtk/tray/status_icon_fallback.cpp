@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "shell/gtk/icon_pixbuf.hpp"
+
 namespace chimelo::shell::gtk {
 
 // GtkStatusIcon is deprecated in GTK 3 but is still the way to reach an XEmbed tray.
@@ -32,13 +34,10 @@ StatusIconFallback::StatusIconFallback(const shell::Icon& icon, const std::strin
       menu_on_left_click_(menu_on_left_click),
       menu_(menu),
       on_icon_(std::move(on_icon)) {
-  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-                                static_cast<int>(icon.height), static_cast<int>(icon.width) * 4);
-  g_bytes_unref(bytes);
+  // The tray checked the icon before it chose this fallback.
+  GdkPixbuf* pixbuf = pixbuf_from_icon(icon);
   icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
-  g_object_unref(pixbuf);
+  if (pixbuf) g_object_unref(pixbuf);
   gtk_status_icon_set_visible(icon_, FALSE);
   gtk_status_icon_set_tooltip_text(icon_, tooltip.c_str());
   gtk_status_icon_set_title(icon_, tooltip.c_str());
