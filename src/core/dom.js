@@ -1,4 +1,5 @@
-// HTML escaping and the inline line icons used by the views.
+// HTML escaping, the inline line icons used by the views, and waiting for a
+// painted frame.
 
 const ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
 
@@ -25,4 +26,18 @@ export function ic(name) {
     '<svg class="ic" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" ' +
     `stroke-linecap="round" stroke-linejoin="round">${body}</svg>`
   );
+}
+
+// Resolves once the page's next frame has been painted (two animation frames),
+// or after half a second: a hidden window may never run animation frames.
+export function afterPaint() {
+  return new Promise((resolve) => {
+    const fallback = setTimeout(resolve, 500);
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        clearTimeout(fallback);
+        resolve();
+      }),
+    );
+  });
 }

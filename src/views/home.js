@@ -1,7 +1,7 @@
 // The home view ("settings"): the home window's title bar, the reminder list,
 // the reminder editor, and the settings sheet with theme export and import.
 import { SHELL, invoke } from '../core/ipc.js';
-import { esc, ic } from '../core/dom.js';
+import { afterPaint, esc, ic } from '../core/dom.js';
 import { fileName, normTime } from '../core/util.js';
 import {
   settings, THEME_FIELDS, loadSettings, persist, onSaveRefused, currentThemeData,
@@ -14,7 +14,6 @@ import {
   applyAlwaysOnTop, applyFonts, fitHomeToImage, fileToDataUrl,
 } from '../theme/apply.js';
 import { playSound } from '../core/sound.js';
-import { afterPaint } from '../core/paint.js';
 import { t, fmt, dict, getLang, setLang, LANGS } from '../i18n/index.js';
 
 // ---- constants ------------------------------------------------------------

@@ -3,8 +3,8 @@
 // the duration or on a click. The page stays loaded in the hidden window and
 // takes the next reminder by event.
 import { SHELL } from '../core/ipc.js';
+import { afterPaint } from '../core/dom.js';
 import { playSound } from '../core/sound.js';
-import { afterPaint } from '../core/paint.js';
 import { loadSettings, settings } from '../state/settings.js';
 import { applyTheme, applyFonts } from '../theme/apply.js';
 import { buildToast, computeToastSize, sizeToastBox, toastBBox, sizeValue, fraction } from '../theme/toast.js';
