@@ -81,6 +81,8 @@ class Desktop:
         self.compositor = None
         self._log_index = 0
         self.env = self._environment()
+        width, height = screen.split("x")[:2]
+        self.screen_size = (int(width), int(height))
         if settings is not None:
             self.write_settings(settings)
         try:
@@ -355,9 +357,7 @@ class Desktop:
         """The screen as a Pixels grid of what the user sees."""
         out = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.env,
                              capture_output=True, timeout=30).stdout
-        size = self.x(["xdpyinfo"]).split("dimensions:", 1)[1].split()[0]
-        width, height = map(int, size.split("x"))
-        return Pixels(out, width, height)
+        return Pixels(out, *self.screen_size)
 
 
 class Pixels:

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "settings/test_support.hpp"
+
 namespace chimelo::shell::gtk {
 namespace {
 
@@ -19,13 +21,6 @@ using State = InstanceLock::State;
 
 class InstanceLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chimelo-lock-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // What another process sees when it tries the lock at `file`.
   static State state_in_another_process(const fs::path& file) {
     const pid_t child = ::fork();
@@ -35,7 +30,7 @@ class InstanceLockTest : public ::testing::Test {
     return static_cast<State>(WEXITSTATUS(status));
   }
 
-  fs::path dir_;
+  chimelo::testing::TempFolder dir_;
 };
 
 TEST_F(InstanceLockTest, OneHolderAtATimeAndFreeAgainWhenItEnds) {

@@ -1,4 +1,4 @@
-// Runs the default main context for the shell tests that need one but no display.
+// Runs the default main context for the shell tests.
 #pragma once
 
 #include <glib.h>
@@ -20,6 +20,11 @@ inline bool pump_until(const std::function<bool()>& done,
     }
   }
   return true;
+}
+
+/// Runs the loop for `span`.
+inline void pump_for(std::chrono::milliseconds span) {
+  pump_until([] { return false; }, span);
 }
 
 }  // namespace chimelo::shell::gtk::testing

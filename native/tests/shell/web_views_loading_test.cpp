@@ -32,6 +32,7 @@ WindowDescription home_window() {
   return d;
 }
 
+using testing::pump_for;
 using testing::pump_until;
 
 class WindowBuilders : public ::testing::Test {
@@ -125,7 +126,7 @@ TEST_F(WindowBuilders, TheHostEndsAWhileAfterTheLastWindowHides) {
   ASSERT_TRUE(shell_.close("settings").ok());
 
   // Showing again in time keeps the host and the window.
-  pump_until([] { return false; }, std::chrono::milliseconds(150));
+  pump_for(std::chrono::milliseconds(150));
   ASSERT_TRUE(shell_.show("notify").ok());
   EXPECT_FALSE(pump_until([&] { return !views.host_running(); }, std::chrono::seconds(1)));
   EXPECT_TRUE(shell_.window_exists("notify"));

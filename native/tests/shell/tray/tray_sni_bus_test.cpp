@@ -16,6 +16,7 @@
 #include "shell/gtk/tray/sni_introspection.hpp"
 #include "shell/gtk/tray/sni_item.hpp"
 #include "shell/gtk/tray/sni_names.hpp"
+#include "shell/main_loop.hpp"
 
 namespace chimelo::shell::gtk {
 namespace {
@@ -31,13 +32,7 @@ constexpr char kWatcherXml[] = R"xml(
 
 // Runs the main loop until `done` or five seconds have passed.
 bool spin_until(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
+  return testing::pump_until(done, std::chrono::seconds(5));
 }
 
 // A call as a host makes it. Asynchronous, because the item answers on this same main loop.

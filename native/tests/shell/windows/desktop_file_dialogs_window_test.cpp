@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/gtk/desktop/file_dialogs_native.hpp"
+#include "shell/main_loop.hpp"
 
 namespace chimelo::shell::gtk {
 namespace {
@@ -39,14 +40,7 @@ class DesktopFileDialogsWindow : public ::testing::Test {
 
   bool pump_until(const std::function<bool()>& done,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
-      g_usleep(2000);
-    }
-    return true;
+    return testing::pump_until(done, timeout);
   }
 
   static std::vector<GtkFileChooserDialog*> open_dialogs() {

@@ -4,10 +4,10 @@
 
 #include <array>
 #include <cstdio>
-#include <thread>
 
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/software_rendering.hpp"
+#include "shell/main_loop.hpp"
 
 namespace chimelo::shell::gtk::testing {
 
@@ -55,19 +55,11 @@ void WindowTest::TearDown() {
 }
 
 bool WindowTest::pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-  return true;
+  return testing::pump_until(done, timeout);
 }
 
 void WindowTest::pump_for(std::chrono::milliseconds span) {
-  const auto end = std::chrono::steady_clock::now() + span;
-  pump_until([&] { return std::chrono::steady_clock::now() > end; }, span * 2);
+  testing::pump_for(span);
 }
 
 std::vector<json> WindowTest::reports_named(const std::string& name) const {
