@@ -1,6 +1,6 @@
 // Entry module: blocks element dragging and starts the view named in the
 // page address. Every window loads all three views.
-import { initSettings } from './views/home.js';
+import { initSettings } from './views/home/start.js';
 import { initNotify } from './views/notify.js';
 import { initPosEdit } from './views/posedit.js';
 

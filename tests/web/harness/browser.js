@@ -35,13 +35,12 @@ const LABELS = { notify: 'notify', posedit: 'posedit' };
 // shared modules: each records the view that started in window.__startedViews.
 export const STUB_VIEWS = Object.fromEntries(
   [
-    ['/views/home.js', 'initSettings'],
+    ['/views/home/start.js', 'initSettings'],
     ['/views/notify.js', 'initNotify'],
     ['/views/posedit.js', 'initPosEdit'],
   ].map(([file, fn]) => [
     file,
-    `export function ${fn}() { (window.__startedViews ??= []).push(${JSON.stringify(fn)}); }\n` +
-      (fn === 'initSettings' ? 'export function renderSettings() {}\nexport function openEditor() {}\n' : ''),
+    `export function ${fn}() { (window.__startedViews ??= []).push(${JSON.stringify(fn)}); }\n`,
   ]),
 );
 
@@ -77,7 +76,7 @@ export async function startHarness() {
  * opts.replies    { cmd: { result } | { error } } extra fixed answers
  * opts.hold       cmd prefixes held pending from the start, e.g. ['window.']
  * opts.globals    { __PAYLOAD__: ..., __POSEDIT__: ... } set before page scripts
- * opts.routes     { '/views/home.js': 'module text' } served instead of src/
+ * opts.routes     { '/views/home/start.js': 'module text' } served instead of src/
  * opts.reducedMotion  'reduce' | 'no-preference'
  * opts.viewport   { width, height } (default 384 x 428)
  * opts.waitFor    'load' (default) | 'domcontentloaded' | null (do not navigate)

@@ -263,7 +263,11 @@ test('labels of buttons and segmented controls fit in every font, UI size and la
             const { settings } = await import('/state/settings.js');
             const { applyUiScale, applyFonts } = await import('/theme/apply.js');
             const { setLang } = await import('/i18n/index.js');
-            const home = await import('/views/home.js');
+            const home = {
+              ...(await import('/views/home/page.js')),
+              ...(await import('/views/home/sheet.js')),
+              ...(await import('/views/home/editor.js')),
+            };
             Object.assign(settings, { language, uiSize, bodyFont });
             setLang(language);
             applyUiScale();

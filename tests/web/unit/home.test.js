@@ -3,19 +3,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  summary,
-  weekdayLabel,
-  filterThemeDoc,
-  MAX_THEME_BYTES,
-  uiScaleOf,
-  homeWidthFor,
-  storedHeightFrom,
-  heightChanged,
-  gripMoveCounts,
-  gripHeight,
-  fontNameFromPath,
-} from '../../../src/views/home.js';
+import { summary, weekdayLabel } from '../../../src/views/home/summary.js';
+import { filterThemeDoc, MAX_THEME_BYTES } from '../../../src/views/home/theme-filter.js';
+import { uiScaleOf, homeWidthFor } from '../../../src/views/home/window.js';
+import { storedHeightFrom, heightChanged } from '../../../src/views/home/height.js';
+import { gripMoveCounts, gripHeight } from '../../../src/views/home/grip.js';
+import { fontNameFromPath } from '../../../src/views/home/sheet.js';
 import { setLang } from '../../../src/i18n/index.js';
 
 function inLang(code, fn) {

@@ -56,7 +56,9 @@ TEST(AssetTable, HasThePagesModulesStylesImagesAndFonts) {
       {"/theme/apply.js", "text/javascript"},
       {"/theme/toast.js", "text/javascript"},
       {"/i18n/index.js", "text/javascript"},
-      {"/views/home.js", "text/javascript"},
+      {"/views/home/start.js", "text/javascript"},
+      {"/views/home/editor.js", "text/javascript"},
+      {"/views/home/sheet.js", "text/javascript"},
       {"/views/notify.js", "text/javascript"},
       {"/views/posedit.js", "text/javascript"},
       {"/styles.css", "text/css"},
@@ -112,7 +114,11 @@ TEST(AssetTable, ScriptDigestsInPathOrder) {
     expected.push_back("'sha256-" + std::string(b64) + "'");
     g_free(b64);
   }
-  EXPECT_EQ(expected.size(), 13u);
+  size_t modules_on_disk = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kFrontEnd)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".js") ++modules_on_disk;
+  }
+  EXPECT_EQ(expected.size(), modules_on_disk);
   ASSERT_EQ(bundle.script_digests.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(bundle.script_digests[i], expected[i]);
 }

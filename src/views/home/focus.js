@@ -1,0 +1,21 @@
+// Keeping focus across redraws: controls are found again by a stable key.
+// The stable name of a control: its data-key, else its id.
+function keyOf(el) {
+  return el instanceof HTMLElement ? el.dataset.key || el.id || null : null;
+}
+
+// The key of the focused control when it lies inside root.
+export function focusKeyIn(root) {
+  const el = document.activeElement;
+  return root && el && el !== root && root.contains(el) ? keyOf(el) : null;
+}
+
+// Focuses the control of that key inside root; false when there is none.
+export function focusKey(root, key) {
+  if (!root || !key) return false;
+  const q = CSS.escape(key);
+  const el = root.querySelector(`[data-key="${q}"]`) ?? root.querySelector(`#${q}`);
+  if (!el) return false;
+  el.focus({ preventScroll: true });
+  return true;
+}
