@@ -49,9 +49,13 @@ std::optional<Reply> run_immediate(const CommandContext& c, std::string_view com
   if (command == "save_settings") {
     auto settings = args.settings("settings");
     if (!settings) return error_of(settings.error());
-    if (!save_settings(c.state, c.store, c.autostart, *settings)) {
-      return error_of("the settings could not be written to disk");
+    const std::string language_before = c.state.language();
+    const bool written = save_settings(c.state, c.store, c.autostart, *settings);
+    // Before the reply: the page may answer it with a message box in the new language.
+    if (settings->language != language_before) {
+      follow_language_in_home_message_boxes(c.shell, settings->language);
     }
+    if (!written) return error_of("the settings could not be written to disk");
     return Reply::success("null");
   }
   if (command == "open_settings") {

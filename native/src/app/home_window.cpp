@@ -22,8 +22,17 @@ shell::WindowDescription home_window_description(std::string_view language) {
   d.focused = true;
   d.visible = false;  // the page shows it after its first paint, so no blank frame flashes
   // The page's alert() and confirm() (deleting a reminder, a bad theme file).
-  d.message_box = {"CHIMELO", tr(language, "ok"), tr(language, "cancel")};
+  d.message_box = home_message_box_texts(language);
   return d;
+}
+
+shell::MessageBoxTexts home_message_box_texts(std::string_view language) {
+  return {"CHIMELO", tr(language, "ok"), tr(language, "cancel")};
+}
+
+void follow_language_in_home_message_boxes(shell::Shell& shell, std::string_view language) {
+  if (!shell.window_exists(kHomeLabel)) return;
+  (void)shell.set_message_box_texts(kHomeLabel, home_message_box_texts(language));
 }
 
 void open_settings_window(shell::Shell& shell, state::AppState& state) {

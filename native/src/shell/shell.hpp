@@ -51,6 +51,8 @@ class Shell {
   virtual Status set_always_on_top(std::string_view label, bool value) = 0;
   /// Leaves the window out of the taskbar and pager (true) or not (false).
   virtual Status set_skip_taskbar(std::string_view label, bool value) = 0;
+  /// Texts of the message boxes that the window's page opens from now on.
+  virtual Status set_message_box_texts(std::string_view label, const MessageBoxTexts& texts) = 0;
   /// The monitor that currently holds most of the window; none when the desktop cannot tell.
   virtual Result<std::optional<Monitor>> current_monitor(std::string_view label) = 0;
 

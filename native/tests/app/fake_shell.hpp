@@ -109,6 +109,11 @@ class FakeShell : public shell::Shell {
     return op("skip_taskbar", label, value ? "true" : "false",
               [value](Window& w) { w.description.skip_taskbar = value; });
   }
+  shell::Status set_message_box_texts(std::string_view label,
+                                      const shell::MessageBoxTexts& texts) override {
+    return op("message_box", label, texts.ok + "/" + texts.cancel,
+              [&texts](Window& w) { w.description.message_box = texts; });
+  }
   shell::Result<std::optional<shell::Monitor>> current_monitor(std::string_view label) override {
     record("monitor " + std::string(label));
     if (monitor_fails || !windows.count(label)) {

@@ -53,13 +53,21 @@ TEST(HomeWindow, AnOpenWindowIsShownRestoredAndFocusedNotRebuilt) {
   EXPECT_EQ(h.shell.calls.back(), "focus settings");
 }
 
-TEST(HomeWindow, TheTitleFollowsTheLanguageAtBuildTime) {
+TEST(HomeWindow, TheTitleFollowsTheLanguageAtBuildTimeItsMessageBoxesAtOnce) {
   AppHarness h;
   h.set_up();
   h.call_now("open_settings");
   h.call_now("save_settings", R"({"settings":{"language":"en"}})");
   h.call_now("open_settings");
   EXPECT_EQ(h.shell.windows.at("settings").description.title, "CHIMELO \u2014 건강 알림");
+
+  // The open window's message boxes switch language at once, without a rebuild.
+  EXPECT_EQ(h.shell.windows.at("settings").description.message_box.ok, "OK");
+  EXPECT_EQ(h.shell.windows.at("settings").description.message_box.cancel, "Cancel");
+  EXPECT_EQ(h.shell.built.size(), 1u);
+  h.shell.clear_calls();
+  h.call_now("save_settings", R"({"settings":{"language":"en","autostart":true}})");
+  EXPECT_EQ(h.shell.calls, Calls{}) << "the same language again changes nothing";
 
   h.shell.user_closes("settings");
   h.call_now("open_settings");

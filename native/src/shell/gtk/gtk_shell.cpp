@@ -117,6 +117,10 @@ Status GtkShell::set_skip_taskbar(std::string_view label, bool value) {
   return with_window(label, [value](WebWindow& w) { w.set_skip_taskbar(value); });
 }
 
+Status GtkShell::set_message_box_texts(std::string_view label, const MessageBoxTexts& texts) {
+  return with_window(label, [&texts](WebWindow& w) { w.set_message_box_texts(texts); });
+}
+
 Result<std::optional<Monitor>> GtkShell::current_monitor(std::string_view label) {
   WebWindow* window = find_window(label);
   if (!window) return Result<std::optional<Monitor>>::failure(kNoWindow);

@@ -11,6 +11,7 @@
 
 #include "shell/geometry.hpp"
 #include "shell/status.hpp"
+#include "shell/window_description.hpp"
 
 namespace chimelo::shell::gtk {
 
@@ -40,6 +41,7 @@ class WebWindow {
   virtual void set_position(LogicalPosition position) = 0;
   virtual void set_always_on_top(bool value) = 0;
   virtual void set_skip_taskbar(bool value) = 0;
+  virtual void set_message_box_texts(const MessageBoxTexts& texts) = 0;
   virtual std::optional<Monitor> current_monitor() const = 0;
   /// Inner size in physical pixels.
   virtual PhysicalSize inner_size() const = 0;

@@ -36,6 +36,9 @@ class LoggedWindow final : public WebWindow {
   }
   void set_always_on_top(bool v) override { log_.push_back(v ? "above" : "not above"); }
   void set_skip_taskbar(bool v) override { log_.push_back(v ? "skip" : "no skip"); }
+  void set_message_box_texts(const MessageBoxTexts& t) override {
+    log_.push_back("texts " + t.title + "/" + t.ok + "/" + t.cancel);
+  }
   std::optional<Monitor> current_monitor() const override { return std::nullopt; }
   PhysicalSize inner_size() const override { return {}; }
   double scale_factor() const override { return 1; }
@@ -108,6 +111,8 @@ TEST_F(WindowHostTest, TheTraysRequestsReachTheWindowInOrder) {
       {{"op", "setPosition"}, {"position", {-10, 20}}},
       {{"op", "setAlwaysOnTop"}, {"value", true}},
       {{"op", "setSkipTaskbar"}, {"value", true}},
+      {{"op", "setMessageBoxTexts"}, {"texts", {"CHIMELO", "OK", "Cancel"}}},
+      {{"op", "setMessageBoxTexts"}, {"texts", "not texts"}},
       {{"op", "send"}, {"message", "{\"event\":\"x\"}\n"}},
       {{"op", "startResizeDragging"}, {"direction", "West"}},
       {{"op", "hide"}},
@@ -118,12 +123,13 @@ TEST_F(WindowHostTest, TheTraysRequestsReachTheWindowInOrder) {
     if (!op.contains("label")) op["label"] = "notify";
     tray_->send(op);
   }
-  ASSERT_TRUE(pump_until([&] { return views_.log.size() >= 9; }));
+  ASSERT_TRUE(pump_until([&] { return views_.log.size() >= 10; }));
   ASSERT_EQ(views_.built.size(), 1u);
   EXPECT_EQ(views_.built[0], d);
-  EXPECT_EQ(views_.log, (std::vector<std::string>{"show", "size 1280x800", "position -10,20",
-                                                  "above", "skip", "send {\"event\":\"x\"}\n",
-                                                  "resize West", "hide", "deleted"}));
+  EXPECT_EQ(views_.log,
+            (std::vector<std::string>{"show", "size 1280x800", "position -10,20", "above", "skip",
+                                      "texts CHIMELO/OK/Cancel", "send {\"event\":\"x\"}\n",
+                                      "resize West", "hide", "deleted"}));
 }
 
 TEST_F(WindowHostTest, PagesCallsGoToTheTrayAndItsAnswersComeBack) {

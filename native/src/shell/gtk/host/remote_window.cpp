@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "shell/gtk/host/remote_web_views.hpp"
+#include "shell/gtk/host/window_description_json.hpp"
 #include "shell/gtk/host/window_host_protocol.hpp"
 #include "shell/gtk/monitors.hpp"
 
@@ -108,6 +109,10 @@ void RemoteWindow::set_always_on_top(bool value) {
 
 void RemoteWindow::set_skip_taskbar(bool value) {
   op("setSkipTaskbar", {{"value", value}});
+}
+
+void RemoteWindow::set_message_box_texts(const MessageBoxTexts& texts) {
+  op("setMessageBoxTexts", {{"texts", message_box_texts_to_json(texts)}});
 }
 
 std::optional<Monitor> RemoteWindow::current_monitor() const {

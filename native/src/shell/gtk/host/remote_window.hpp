@@ -41,6 +41,7 @@ class RemoteWindow final : public WebWindow {
   void set_position(LogicalPosition position) override;
   void set_always_on_top(bool value) override;
   void set_skip_taskbar(bool value) override;
+  void set_message_box_texts(const MessageBoxTexts& texts) override;
   std::optional<Monitor> current_monitor() const override;
   PhysicalSize inner_size() const override;
   double scale_factor() const override;

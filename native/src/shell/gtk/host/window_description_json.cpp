@@ -119,4 +119,14 @@ Result<WindowDescription> window_description_from_json(const json& value) {
   return R::of(std::move(description));
 }
 
+json message_box_texts_to_json(const MessageBoxTexts& texts) {
+  return encode(texts);
+}
+
+std::optional<MessageBoxTexts> message_box_texts_from_json(const json& value) {
+  MessageBoxTexts texts;
+  if (!decode(value, texts)) return std::nullopt;
+  return texts;
+}
+
 }  // namespace chimelo::shell::gtk

@@ -76,6 +76,12 @@ void WindowHost::handle(const json& message) {
   }
   if (op == "setAlwaysOnTop") return window.set_always_on_top(message.value("value", false));
   if (op == "setSkipTaskbar") return window.set_skip_taskbar(message.value("value", false));
+  if (op == "setMessageBoxTexts") {
+    if (auto texts = message_box_texts_from_json(message.value("texts", json()))) {
+      window.set_message_box_texts(*texts);
+    }
+    return;
+  }
   if (op == "send") return window.send(text(message, "message"));
   if (op == "close") {
     windows_.erase(it);

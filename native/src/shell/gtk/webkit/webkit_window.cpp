@@ -205,6 +205,10 @@ void WebKitWindow::set_always_on_top(bool value) {
   gtk_window_set_keep_above(window_, value);
 }
 
+void WebKitWindow::set_message_box_texts(const MessageBoxTexts& texts) {
+  message_box_ = texts;
+}
+
 void WebKitWindow::set_skip_taskbar(bool value) {
   gtk_window_set_skip_taskbar_hint(window_, value);
   gtk_window_set_skip_pager_hint(window_, value);
