@@ -152,6 +152,49 @@ class MessageBoxes(PageTestCase):
                 self.doCleanups()
 
 
+class Keyboard(PageTestCase):
+    """The home page from the keyboard alone, with the keys as WebKitGTK delivers them."""
+    ROW = (200, 198)
+    GEAR = (23, 20)
+    # From the settings dialog itself: close, language, font, three sizes, two title places,
+    # seven themes, the image and tile buttons, then the background colour.
+    TABS_TO_BACKGROUND_COLOUR = 18
+
+    def keys(self, *keys):
+        self.desktop.x(["xdotool", "key", "--clearmodifiers", "--delay", "120", *keys])
+        spin(1)
+
+    def open_home(self, settings):
+        desktop = self.start(settings=settings)
+        self.item().activate()
+        home = self.wait_window(EN["home"])
+        spin(3)
+        return desktop, home
+
+    def test_tab_past_the_last_control_comes_straight_back_to_the_first(self):
+        desktop, home = self.open_home({"language": "en", "reminders": [reminder()]})
+        # The editor opened by the mouse and closed by Escape leaves the focus on the row.
+        self.click(home, *self.ROW)
+        self.keys("Escape")
+        # Row, then the add row, then round to the settings button and on to the pin.
+        self.keys("Tab", "Tab", "Tab", "space")
+        self.wait_or_screenshot(lambda: desktop.read_settings().get("alwaysOnTop") is True, 10,
+                                "the pin pressed from the keyboard", "tab-wrap")
+        self.assertEqual(desktop.visible_windows(), [home], "no dialog opened on the way")
+
+    def test_a_colour_opens_its_picker_from_the_keyboard(self):
+        desktop, home = self.open_home({"language": "en", "reminders": []})
+        self.click(home, *self.GEAR)
+        self.keys(*["Tab"] * self.TABS_TO_BACKGROUND_COLOUR, "Return")
+        chooser = self.wait_or_screenshot(
+            lambda: [w for w in desktop.visible_windows() if w != home], WINDOW_TIMEOUT,
+            "the colour chooser", "colour")[0]
+        desktop.x(["xdotool", "windowactivate", "--sync", str(chooser)])
+        desktop.x(["xdotool", "key", "--clearmodifiers", "Escape"])
+        wait_for(lambda: chooser not in desktop.visible_windows(), 10, "the chooser to close")
+        self.assert_running(1)
+
+
 class ThemeFiles(PageTestCase):
     GEAR = (23, 20)
     # Inside the settings dialog once it is scrolled to its end.

@@ -1,7 +1,7 @@
 // The page's dialog container "modal": one editor or the settings sheet at a
 // time, with the page behind it inert and focus returned when it empties.
 import { $ } from './controls.js';
-import { focusKeyIn, focusKey } from './focus.js';
+import { focusKeyIn, focusKey, wrapTab } from './focus.js';
 import { forgetEditor } from './editor.js';
 import { dropLayoutWait } from './layout-request.js';
 import { closeEmojiPicker } from './emoji-picker.js';
@@ -52,4 +52,9 @@ export function onDocKeyDown(e) {
   if (e.key !== 'Escape' || e.defaultPrevented || !modal().hasChildNodes()) return;
   e.preventDefault();
   closeModal();
+}
+
+// Tab goes round the controls of the open dialog, else of the page.
+export function onDocTab(e) {
+  wrapTab(e, modal().querySelector('.dialog') ?? $('app'));
 }

@@ -15,6 +15,7 @@ import { modal, showModal, closeModal } from './modal.js';
 import { quiet } from './window.js';
 import { renderSettings } from './page.js';
 import { exportTheme, importTheme } from './theme-io.js';
+import { colorControl, bindColorControl } from './color-control.js';
 
 // Name of a user font from its file path: last path part without .ttf/.otf.
 export function fontNameFromPath(path) {
@@ -88,7 +89,7 @@ function sheetMarkup() {
     '<div class="inline">' +
     `<button type="button" class="btn soft sm" id="s-bg-pick">${esc(t('changeImg'))}</button>` +
     `<button type="button" class="btn toggle sm${s.homeBgRepeat === true ? ' on' : ''}" id="s-bg-repeat" aria-pressed="${s.homeBgRepeat === true}">${esc(t('bgRepeat'))}</button>` +
-    `<input type="color" class="colorin" id="s-bg-color" value="${esc(s.homeBgColor || '#fdf6ec')}" title="${esc(t('solidColor'))}">` +
+    colorControl('s-bg-color', s.homeBgColor || '#fdf6ec', t('solidColor'), t('solidColor')) +
     resetBtn('s-bg-reset') +
     '</div></div>' +
     (showScrim
@@ -98,11 +99,11 @@ function sheetMarkup() {
       : '') +
     '<div class="fld-row">' +
     `<div class="fld cell"><label>${esc(t('titleColor'))}</label><div class="inline">` +
-    `<input type="color" class="colorin" id="s-title-color" value="${esc(titleColor)}">${resetBtn('s-title-reset')}</div></div>` +
+    `${colorControl('s-title-color', titleColor, t('titleColor'))}${resetBtn('s-title-reset')}</div></div>` +
     `<div class="fld cell narrow"><label>${esc(t('listFontColor'))}</label><div class="inline">` +
-    `<input type="color" class="colorin" id="s-listfont-color" value="${esc(s.listFontColor || '#2b2926')}">${resetBtn('s-listfont-reset')}</div></div>` +
+    `${colorControl('s-listfont-color', s.listFontColor || '#2b2926', t('listFontColor'))}${resetBtn('s-listfont-reset')}</div></div>` +
     `<div class="fld cell"><label>${esc(t('listColor'))}</label><div class="inline">` +
-    `<input type="color" class="colorin" id="s-list-color" value="${esc(s.listColor || '#fffdf6')}">${resetBtn('s-list-reset')}</div></div>` +
+    `${colorControl('s-list-color', s.listColor || '#fffdf6', t('listColor'))}${resetBtn('s-list-reset')}</div></div>` +
     '</div>' +
     `<div class="fld"><label for="s-list-opacity">${esc(t('listOpacity'))}</label><div class="inline">` +
     `<input type="range" class="rangein" id="s-list-opacity" min="0" max="100" value="${opacity}" style="--fill:${opacity}%">` +
@@ -225,6 +226,7 @@ export function openAppSettings() {
     e.currentTarget.classList.toggle('on', settings.homeBgRepeat);
     e.currentTarget.setAttribute('aria-pressed', String(settings.homeBgRepeat));
   });
+  for (const id of ['s-bg-color', 's-title-color', 's-listfont-color', 's-list-color']) bindColorControl(id);
   $('s-bg-color').addEventListener('input', (e) => {
     settings.homeBgColor = e.target.value;
     settings.homeBg = '';

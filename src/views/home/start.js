@@ -8,7 +8,7 @@ import {
 } from '../../theme/apply.js';
 import { t, setLang } from '../../i18n/index.js';
 import { loaded } from './settings-access.js';
-import { onDocKeyDown } from './modal.js';
+import { onDocKeyDown, onDocTab } from './modal.js';
 import { quiet, win, showOnce, onDocDblClick } from './window.js';
 import { onResized } from './height.js';
 import { renderSettings } from './page.js';
@@ -32,6 +32,7 @@ export async function initSettings() {
   showOnce();
   document.addEventListener('dblclick', onDocDblClick);
   document.addEventListener('keydown', onDocKeyDown);
+  document.addEventListener('keydown', onDocTab);
   quiet(() => win().onResized(onResized));
 }
 

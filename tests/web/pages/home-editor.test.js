@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, settingsWith } from '../harness/browser.js';
-import { openHome, saves, sleep } from '../harness/home-page.js';
+import { openHome, saves, settle } from '../harness/home-page.js';
 
 let h;
 before(async () => {
@@ -245,7 +245,7 @@ test('empty name and emoji are replaced when saved; the emoji picker sets the em
   assert.equal(await p.page.inputValue('#f-emoji'), '\u2764\uFE0F');
   assert.equal(await p.page.locator('.emoji-pop').count(), 0);
   await p.page.click('#f-emoji');
-  await sleep(20);
+  await settle(p);
   await p.page.click('#f-msg'); // a press outside closes it
   assert.equal(await p.page.locator('.emoji-pop').count(), 0);
   await p.page.click('#f-save');
@@ -265,7 +265,7 @@ test('cancel, ×, and the backdrop close without saving; a click inside does not
     else await p.page.click(close);
     assert.equal(await p.page.locator('#modal').innerHTML(), '', close);
   }
-  await sleep(100);
+  await settle(p);
   assert.equal((await p.callsOf('save_settings')).length, 0);
   assert.equal(await p.page.locator('.rrow .rname').first().textContent(), '💧 물 마시기');
   await p.close();
@@ -288,7 +288,7 @@ test('delete asks first, with the name as typed in the stored reminder', async (
   await p.page.fill('#f-name', 'edited');
   await p.page.click('#f-del');
   assert.equal(await p.page.locator('#f-backdrop').count(), 1, 'refused: the editor stays');
-  await sleep(100);
+  await settle(p);
   assert.equal((await p.callsOf('save_settings')).length, 0);
 
   answer = true;
@@ -316,7 +316,7 @@ test('file pickers: a path is taken, a cancel changes nothing, reset clears', as
   await p.page.click('#f-pick-snd');
   await p.waitForCall('pick_file', 2);
   assert.deepEqual((await p.callsOf('pick_file'))[1].args, { kind: 'sound' });
-  await sleep(50);
+  await settle(p);
   assert.equal(await p.page.locator('#f-snd-name').textContent(), '');
 
   await p.reply('pick_file', '/snd/bell.wav');
@@ -348,7 +348,7 @@ test('a file dialog answered after its editor closed touches nothing', async () 
   await p.page.click('#f-cancel');
   await p.page.locator('.rrow .rmain').nth(1).click();
   await p.release();
-  await sleep(100);
+  await settle(p);
   assert.equal(await p.page.locator('#f-img-name').textContent(), '');
   await p.page.click('#f-save');
   await p.waitForCall('save_settings');
@@ -366,7 +366,7 @@ test('preview sends the collected working copy; cancel afterwards still drops it
   const sent = (await p.callsOf('preview_reminder'))[0].args.reminder;
   assert.deepEqual(sent, { ...settingsWith().reminders[0], name: 'Tea', message: 'sip' });
   await p.page.click('#f-cancel');
-  await sleep(100);
+  await settle(p);
   assert.equal((await p.callsOf('save_settings')).length, 0);
   await p.close();
 });
@@ -432,10 +432,10 @@ test('layout result: only the keys present are taken; a JSON text payload works 
   await p.page.click('#f-layout');
   await p.waitForCall('open_pos_editor');
   await p.fire('posedit-done', JSON.stringify({ posX: 0.9, toastW: null, zz: 'not a layout key' }));
-  await sleep(100);
+  await settle(p);
   // a second result without a new request is not taken
   await p.fire('posedit-done', { posX: 0.1 });
-  await sleep(100);
+  await settle(p);
   assert.equal(await p.page.inputValue('#f-msg'), 'take them');
   await p.page.click('#f-save');
   await p.waitForCall('save_settings');
@@ -456,7 +456,7 @@ test('a stale layout result never reaches a later editor', async () => {
   await p.page.click('#f-cancel');
   await p.page.locator('.rrow .rmain').nth(1).click();
   await p.fire('posedit-done', { ...LAYOUT, message: 'stale' });
-  await sleep(150);
+  await settle(p);
   assert.equal(await p.page.inputValue('#f-msg'), 'take them');
 
   // Two requests in one editor: only the newest takes the result, once.
@@ -479,7 +479,7 @@ test('a stale layout result never reaches a later editor', async () => {
   });
   await p.fire('posedit-done', { posX: 0.7, message: 'fresh' });
   await p.page.waitForFunction(() => document.getElementById('f-msg').value === 'fresh');
-  await sleep(100);
+  await settle(p);
   assert.equal(await p.page.evaluate(() => window.__msgWrites), 1);
   await p.page.click('#f-save');
   await p.waitForCall('save_settings');
@@ -518,7 +518,7 @@ test('hostile settings: names, messages, files and times stay text', async () =>
   assert.equal(await p.page.locator('#f-img-name').textContent(), evil);
   assert.equal(await p.page.locator('.chip').first().textContent(), `${evil}×`);
   assert.equal(await p.page.locator('#app img, #modal img').count(), 0);
-  await sleep(100);
+  await settle(p);
   assert.equal(await p.page.evaluate(() => window.__pwned), undefined);
   assert.deepEqual(p.errors, []);
   await p.close();

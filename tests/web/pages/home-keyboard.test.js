@@ -45,6 +45,20 @@ const ringShown = (p) =>
     return cs.outlineStyle !== 'none' && parseFloat(cs.outlineWidth) >= 1;
   });
 
+// How strongly the ring is drawn: the opacity of the ringed element and of
+// everything around it, multiplied.
+const ringStrength = (p) =>
+  p.page.evaluate(() => {
+    const el = document.activeElement;
+    let strength = 1;
+    for (let at = el.type === 'checkbox' ? el.nextElementSibling : el; at; at = at.parentElement) {
+      strength *= Number(getComputedStyle(at).opacity);
+    }
+    return strength;
+  });
+
+const COLOR_CONTROLS = ['s-bg-color', 's-title-color', 's-listfont-color', 's-list-color'];
+
 const KEYBOARD_PATHS = [
   {
     name: 'Tab walks the title bar, then each row (switch, then the row), then the add row, each with a ring',
@@ -99,6 +113,13 @@ const KEYBOARD_PATHS = [
       assert.deepEqual((await saves(p))[0].reminders.map((r) => r.enabled), [true, false, true]);
       assert.equal(await focused(p), `toggle:${R2}`);
       assert.ok(await ringShown(p));
+      assert.equal(await ringStrength(p), 1, 'the ring on a switched-off row is drawn at full strength');
+      await p.page.keyboard.press('Tab');
+      assert.equal(await focused(p), `edit:${R2}`);
+      assert.equal(await ringStrength(p), 1);
+      assert.ok(await p.page.locator(`.rrow.off .rname`).evaluate((e) => Number(getComputedStyle(e.closest('.rtext')).opacity) < 1),
+        'the row still looks switched off');
+      await p.page.keyboard.press('Shift+Tab');
       await p.page.keyboard.press('Space');
       await p.waitForCall('save_settings', 2);
       assert.equal((await saves(p))[1].reminders[1].enabled, true);
@@ -153,6 +174,62 @@ const KEYBOARD_PATHS = [
       assert.deepEqual(r.times, ['09:00', '12:30']);
       assert.deepEqual(r.weekdays, [1, 2, 3, 4, 5, 6]);
       assert.equal(r.emoji, '🤸', 'second emoji of the second row');
+    },
+  },
+  {
+    name: 'Tab goes round the page and round a dialog, both ways, never leaving them',
+    async run(p) {
+      await tabTo(p, '#add');
+      await p.page.keyboard.press('Tab');
+      assert.equal(await focused(p), 'open-settings');
+      await p.page.keyboard.press('Shift+Tab');
+      assert.equal(await focused(p), 'add');
+      await p.page.keyboard.press('Enter');
+      await tabTo(p, '#f-save');
+      await p.page.keyboard.press('Tab');
+      assert.equal(await focused(p), 'f-x');
+      await p.page.keyboard.press('Shift+Tab');
+      assert.equal(await focused(p), 'f-save');
+      // The sheet takes the focus itself: Shift+Tab from there goes to its last control.
+      await p.page.keyboard.press('Escape');
+      await tabTo(p, '#open-settings');
+      await p.page.keyboard.press('Enter');
+      await p.page.keyboard.press('Shift+Tab');
+      assert.equal(await focused(p), 's-export');
+    },
+  },
+  {
+    name: 'each colour is a Tab stop with a ring whose Enter or Space opens the picker; a picked colour shows and saves',
+    async run(p) {
+      await tabTo(p, '#open-settings');
+      await p.page.keyboard.press('Enter');
+      await p.page.evaluate((ids) => {
+        window.__pickers = [];
+        for (const id of ids) {
+          // Counted, and kept from opening Chromium's own picker.
+          document.getElementById(id).addEventListener('click', (e) => {
+            window.__pickers.push(id);
+            e.preventDefault();
+          });
+        }
+      }, COLOR_CONTROLS);
+      for (const id of COLOR_CONTROLS) {
+        await tabTo(p, `#${id}-btn`);
+        assert.ok(await ringShown(p), id);
+        await p.page.keyboard.press('Enter');
+        await p.page.keyboard.press('Space');
+      }
+      assert.deepEqual(await p.page.evaluate(() => window.__pickers), COLOR_CONTROLS.flatMap((id) => [id, id]));
+      // What the picker reports reaches the settings and the button.
+      await p.page.evaluate(() => {
+        const input = document.getElementById('s-list-color');
+        input.value = '#123456';
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+      });
+      await p.waitForCall('save_settings');
+      assert.equal((await saves(p)).at(-1).listColor, '#123456');
+      assert.equal(await p.page.locator('#s-list-color-btn').evaluate((b) => b.style.getPropertyValue('--swatch')), '#123456');
+      assert.equal(await focused(p), 's-list-color-btn');
     },
   },
   {
@@ -247,11 +324,39 @@ test('a long list keeps its scroll position when a row is toggled, saved or dele
   await p.close();
 });
 
-// Labels must fit their buttons in every built-in font, UI size and language.
+test('after a new reminder is saved from the keyboard, the add row is scrolled into view', async () => {
+  const many = Array.from({ length: 300 }, (_, i) => ({ ...settingsWith().reminders[0], id: `m${i}`, name: `R${i}` }));
+  for (const reminders of [settingsWith().reminders, many]) {
+    const p = await home({ settings: settingsWith({ reminders }) });
+    await p.page.focus('#add');
+    const before = await p.page.locator('#app .group').evaluate((g) => g.scrollTop);
+    await p.page.keyboard.press('Enter');
+    await tabTo(p, '#f-save');
+    await p.page.keyboard.press('Enter');
+    await p.waitForCall('save_settings');
+    assert.equal(await focused(p), 'add');
+    const view = await p.page.evaluate(() => {
+      const group = document.querySelector('#app .group').getBoundingClientRect();
+      const add = document.getElementById('add').getBoundingClientRect();
+      return { inside: add.top >= group.top - 0.5 && add.bottom <= group.bottom + 0.5, scrollTop: document.querySelector('#app .group').scrollTop };
+    });
+    assert.ok(view.inside, `${reminders.length} reminders: the add row is wholly in view`);
+    // Only as far as needed: by the new row's height, not back to the top.
+    assert.ok(view.scrollTop >= before, `${reminders.length} reminders: scroll ${before} -> ${view.scrollTop}`);
+    await p.close();
+  }
+});
+
+// Labels must fit their buttons in every built-in font, a wide font of the
+// user's, every UI size and language: never cut, never broken over two lines.
 // The window is as wide as the size makes it; the page is zoomed to match.
+const WIDE_USER_FONT = '/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf';
+
 test('labels of buttons and segmented controls fit in every font, UI size and language', async () => {
-  const p = await home({ settings: settingsWith({ homeBg: '/bg.png' }) });
-  const FONTS = ['Gaegu', 'Nanum Pen Script', 'Gamja Flower', 'Dongle', 'Jua'];
+  const p = await home({
+    settings: settingsWith({ homeBg: '/bg.png', customFonts: [{ name: 'DejaVu Serif Bold', path: WIDE_USER_FONT }] }),
+  });
+  const FONTS = ['Gaegu', 'Nanum Pen Script', 'Gamja Flower', 'Dongle', 'Jua', WIDE_USER_FONT];
   const SCALE = { s: 1, m: 1.15, l: 1.3 };
   const spills = [];
   for (const lang of ['ko', 'en']) {
@@ -273,10 +378,26 @@ test('labels of buttons and segmented controls fit in every font, UI size and la
             applyUiScale();
             await applyFonts();
             await document.fonts.ready;
-            const spilled = (where) =>
-              [...document.querySelectorAll(`${where} :is(button, .seg, .dlg-body, .fld-row)`)]
+            // Lines a label takes: the distinct tops of its text's boxes.
+            const lines = (el) => {
+              const tops = new Set();
+              const walk = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+              for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+                if (!n.textContent.trim()) continue;
+                const range = document.createRange();
+                range.selectNodeContents(n);
+                for (const r of range.getClientRects()) if (r.width > 0) tops.add(Math.round(r.top));
+              }
+              return tops.size;
+            };
+            const spilled = (where) => [
+              ...[...document.querySelectorAll(`${where} :is(button, .seg, .dlg-body, .fld-row)`)]
                 .filter((el) => el.offsetParent !== null && el.scrollWidth > el.clientWidth)
-                .map((el) => `${el.id || el.className} "${el.textContent.trim().slice(0, 24)}"`);
+                .map((el) => `${el.id || el.className} "${el.textContent.trim().slice(0, 24)}"`),
+              ...[...document.querySelectorAll(`${where} .seg button`)]
+                .filter((el) => el.offsetParent !== null && lines(el) > 1)
+                .map((el) => `two lines: "${el.textContent.trim().slice(0, 24)}"`),
+            ];
             home.renderSettings();
             const out = spilled('#app');
             home.openAppSettings();

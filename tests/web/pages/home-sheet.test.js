@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { startHarness, settingsWith } from '../harness/browser.js';
-import { saves, sleep } from '../harness/home-page.js';
+import { saves, settle } from '../harness/home-page.js';
 import { writeSolidPng } from '../harness/png.js';
 
 const THEME_FIELDS = [
@@ -72,7 +72,7 @@ test('every sheet row writes its key and saves the whole settings once', async (
     const p = await sheet(start, { replies: { pick_file: { result: '/pics/new.png' } } });
     await act(p);
     await p.waitForCall('save_settings');
-    await sleep(50);
+    await settle(p);
     assert.deepEqual(await saves(p), [settingsWith({ ...start, ...changes })], name);
     assert.equal(await p.page.locator('#s-body').count(), 1, `${name}: the sheet stays open`);
     assert.deepEqual(p.errors, [], name);
@@ -157,7 +157,7 @@ test('background image: a path is taken and shown, a cancel changes nothing', as
   const p = await sheet({ homeBgColor: '#123456' }, { replies: { pick_file: { result: null } } });
   await p.page.click('#s-bg-pick');
   await p.waitForCall('pick_file');
-  await sleep(100);
+  await settle(p);
   assert.equal((await p.callsOf('save_settings')).length, 0);
   await p.reply('pick_file', '/pics/new bg.png');
   await p.page.click('#s-bg-pick');
@@ -289,7 +289,7 @@ async function importing(reply, opts = {}) {
   });
   await p.page.click('#s-import');
   await p.waitForCall('import_theme');
-  await sleep(150);
+  await settle(p);
   return { p, alerts };
 }
 
@@ -409,7 +409,7 @@ test('hostile theme: wrong types are skipped, markup stays text, later saves sta
   assert.equal(await p.page.locator('#s-font option').nth(5).getAttribute('value'), `/f/${evil}.ttf`);
   assert.equal(await p.page.inputValue('#s-title-color'), '#000000');
   assert.equal(await p.page.locator('#modal img, #app img').count(), 0);
-  await sleep(100);
+  await settle(p);
   assert.equal(await p.page.evaluate(() => window.__pwned), undefined);
 
   // And the next change saves normally.
@@ -435,7 +435,7 @@ test('hostile settings file: every value in the sheet stays text', async () => {
   assert.equal(await p.page.locator('#modal img, #app img').count(), 0);
   assert.equal(await p.page.inputValue('#s-font'), evil);
   assert.equal(await p.page.locator('#s-theme .swatch').count(), 7);
-  await sleep(100);
+  await settle(p);
   assert.equal(await p.page.evaluate(() => window.__pwned), undefined);
   assert.deepEqual(p.errors, []);
   await p.close();
@@ -524,7 +524,7 @@ test('a refused save is told once and the page shows what is really stored', asy
     }
   });
   await p.waitForCall('save_settings', 3);
-  await sleep(300);
+  await settle(p);
   assert.deepEqual(alerts, ['Your settings could not be saved. Showing the settings that are stored now.']);
   assert.equal((await p.callsOf('get_settings')).length, loadsBefore + 1);
   assert.equal(await p.page.evaluate(() => document.documentElement.dataset.theme), 'berry');
@@ -533,7 +533,7 @@ test('a refused save is told once and the page shows what is really stored', asy
   // A later refusal is told again.
   await p.page.click('#s-theme button[data-theme="melon"]');
   await p.waitForCall('save_settings', 4);
-  await sleep(300);
+  await settle(p);
   assert.equal(alerts.length, 2);
   assert.deepEqual(p.errors, []);
   await p.close();

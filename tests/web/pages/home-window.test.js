@@ -2,8 +2,8 @@
 // memory and double-click fitting, over the fake shell.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHarness, settingsWith } from '../harness/browser.js';
-import { saves, sleep } from '../harness/home-page.js';
+import { startHarness, settingsWith, openPage } from '../harness/browser.js';
+import { saves, settle } from '../harness/home-page.js';
 
 let h;
 before(async () => {
@@ -23,7 +23,7 @@ async function home(opts = {}) {
 test('start-up: settings first, appearance and size, then the window is shown once', async () => {
   const p = await home({ hold: ['get_settings'] });
   await p.waitForCall('get_settings');
-  await sleep(100);
+  await settle(p);
   assert.equal(await p.page.locator('#app').innerHTML(), '', 'nothing drawn before the settings');
   assert.equal((await p.callsOf('window.show')).length, 0);
   await p.release();
@@ -43,7 +43,7 @@ test('start-up: settings first, appearance and size, then the window is shown on
   await p.page.click('#open-settings');
   await p.page.click('#s-x');
   await p.page.click('.rrow .toggle');
-  await sleep(100);
+  await settle(p);
   assert.equal((await p.callsOf('window.show')).length, 1);
   assert.deepEqual(p.errors, []);
   await p.close();
@@ -164,7 +164,7 @@ async function gripDown(p) {
   await p.page.mouse.move(x, y);
   await p.page.mouse.down();
   await p.waitForCall('window.scale_factor');
-  await sleep(50);
+  await settle(p);
   return { x, y };
 }
 
@@ -174,7 +174,7 @@ test('the grip resizes only after a move of more than 3 pixels, until release', 
   const { x, y } = await gripDown(p);
   await p.page.mouse.move(x, y + 3);
   await p.page.mouse.move(x, y - 3);
-  await sleep(50);
+  await settle(p);
   assert.equal((await p.callsOf('window.set_size')).length, before, 'within the slop band');
   await p.page.mouse.move(x, y + 10);
   await p.page.mouse.move(x, y + 2); // counts once moving has started
@@ -182,7 +182,7 @@ test('the grip resizes only after a move of more than 3 pixels, until release', 
   await p.page.mouse.move(x, y + 2000);
   await p.page.mouse.up();
   await p.page.mouse.move(x, y + 50);
-  await sleep(50);
+  await settle(p);
   const sizes = (await p.callsOf('window.set_size')).slice(before).map((c) => c.args);
   assert.deepEqual(sizes, [
     { width: 384, height: 438 },
@@ -202,7 +202,7 @@ test('the grip works in logical pixels at the UI scale and scale factor', async 
   const { x, y } = await gripDown(p);
   await p.page.mouse.move(x, y + 20);
   await p.page.mouse.up();
-  await sleep(50);
+  await settle(p);
   assert.deepEqual((await p.callsOf('window.set_size')).slice(before).map((c) => c.args), [{ width: 442, height: 520 }]);
   await p.close();
 });
@@ -212,29 +212,68 @@ test('a press and release on the grip without moving leaves the size alone', asy
   const before = (await p.callsOf('window.set_size')).length;
   await gripDown(p);
   await p.page.mouse.up();
-  await sleep(50);
+  await settle(p);
   assert.equal((await p.callsOf('window.set_size')).length, before);
   await p.close();
 });
 
+// The page with Playwright's clock, paused once the window is shown: timers
+// run only when the test moves the clock on. The clock belongs to the browser
+// context, so the page gets a context of its own.
+async function homeOnPausedClock(opts) {
+  const context = await h.browser.newContext();
+  const p = await openPage(context, h.url, { view: 'settings', waitFor: null, ...opts });
+  await p.page.clock.install();
+  await p.page.goto(`${h.url}/index.html?view=settings`);
+  await p.waitForCall('window.show');
+  await p.page.clock.pauseAt((await p.page.evaluate(() => Date.now())) + 1000);
+  return Object.assign(p, {
+    close: () => context.close(),
+    run: (ms) => p.page.clock.runFor(ms),
+    storedHeight: () => p.page.evaluate(async () => (await import('/state/settings.js')).settings.homeHeight),
+    // Moves the clock 1 ms at a time until the page has taken the resize as this height.
+    async takes(height) {
+      for (let i = 0; i < 50; i++) {
+        if ((await p.storedHeight()) === height) return;
+        await p.run(1);
+      }
+      assert.fail(`the page never took the height ${height}`);
+    },
+  });
+}
+
 test('height memory: stored in CSS pixels, saved 400 ms after the last resize', async () => {
-  const p = await home({ replies: { 'window.scale_factor': { result: 2 } }, settings: settingsWith({ uiSize: 'm', homeHeight: 428 }) });
+  const p = await homeOnPausedClock({ replies: { 'window.scale_factor': { result: 2 } }, settings: settingsWith({ uiSize: 'm', homeHeight: 428 }) });
   // 2 * 1.15 * 500 = 1150 physical pixels
   await p.fire('window-resized', { width: 884, height: 1000 }, 'settings');
   await p.fire('window-resized', { width: 884, height: 1100 }, 'settings');
   await p.fire('window-resized', { width: 884, height: 1150 }, 'settings');
-  await p.waitForCall('save_settings');
-  await sleep(600);
+  await p.takes(500);
+  await p.run(398);
+  assert.equal((await saves(p)).length, 0, 'not before 400 ms');
+  await p.run(2);
   const all = await saves(p);
   assert.equal(all.length, 1, 'one save for the whole resize');
-  assert.equal(all[0].homeHeight, 500);
   assert.deepEqual(all[0], settingsWith({ uiSize: 'm', homeHeight: 500 }));
 
+  // A newer change within the 400 ms starts the wait again.
+  await p.fire('window-resized', { width: 884, height: 1200 }, 'settings');
+  await p.takes(522);
+  await p.run(300);
+  await p.fire('window-resized', { width: 884, height: 1250 }, 'settings');
+  await p.takes(543);
+  await p.run(300);
+  assert.equal((await saves(p)).length, 1, 'the wait restarted');
+  await p.run(100);
+  assert.equal((await saves(p)).length, 2);
+  assert.equal((await saves(p))[1].homeHeight, 543);
+
   // A change under 2 pixels, or a resize of another window, is not saved.
-  await p.fire('window-resized', { width: 884, height: 1152 }, 'settings');
+  await p.fire('window-resized', { width: 884, height: 1252 }, 'settings');
   await p.fire('window-resized', { width: 884, height: 300 }, 'posedit');
-  await sleep(600);
-  assert.equal((await saves(p)).length, 1);
+  await p.run(1000);
+  assert.equal((await saves(p)).length, 2);
+  assert.equal(await p.storedHeight(), 543);
   await p.close();
 });
 
@@ -254,7 +293,7 @@ test('double click fits the height to the background, except on controls', async
   await p.page.locator('#modal .fld > label').first().dblclick();
   await p.page.locator('#modal .swatch').first().dblclick();
   await p.page.click('#s-x');
-  await sleep(300);
+  await settle(p);
   // only the switch flips and the theme swatch were saved
   assert.deepEqual((await saves(p)).map((x) => x.homeHeight), [0, 0, 0, 0]);
 
