@@ -43,6 +43,8 @@ S.event.listen('play', async (path) => {
   }
 });
 
+S.event.listen('confirm', (text) => report('confirmed', window.confirm(text)));
+
 S.event.listen('navigate', (url) => {
   location.href = url;
 });
