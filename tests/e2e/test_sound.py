@@ -6,7 +6,7 @@ import os
 import subprocess
 import time
 
-from desktop import Desktop, wait_for
+from desktop import Desktop, spin, wait_for
 from sound_server import loudest_dbfs, pitch_hz
 from test_app import BINARY, EN, POPUP_TITLE, WINDOW_TIMEOUT, AppTestCase, reminder
 
@@ -96,3 +96,31 @@ class ToastSound(SoundTestCase):
                     wait_for(lambda: not desktop.window_with_title(POPUP_TITLE), 20,
                              "the toast to hide")
                 self.doCleanups()
+
+
+class EditorPreview(SoundTestCase):
+    # Spots in the home window (384x428 at the smallest list size), in window coordinates.
+    FIRST_ROW = (200, 198)
+    EDITOR_BODY = (200, 250)
+    # The sound row's play button once the editor is scrolled to its end.
+    PLAY_SOUND = (135, 145)
+
+    def click(self, window, x, y, button=1, times=1):
+        self.desktop.x(["xdotool", "mousemove", "--window", str(window), str(x), str(y),
+                        "click", "--repeat", str(times), str(button)])
+        spin(1)
+
+    def test_the_preview_button_plays_the_chosen_file_even_with_the_sound_off(self):
+        desktop = self.start_listening()
+        desktop.write_settings({"language": "en", "reminders": [
+            reminder(soundOn=False, soundPath=self.files["ogg"])]})
+        desktop.launch()
+        self.item().activate()
+        home = self.wait_window(EN["home"])
+        # The page builds its list once its settings have loaded.
+        spin(3)
+        self.click(home, *self.FIRST_ROW)
+        self.click(home, *self.EDITOR_BODY, button=5, times=30)  # wheel down to the end
+        pressed = time.monotonic()
+        self.click(home, *self.PLAY_SOUND)
+        self.assert_heard(pressed, pressed + AFTER, 330)
