@@ -1,5 +1,8 @@
 // Refreshes the built-in fonts under src/ from their npm packages and their
 // licence texts under licenses/fonts/. Run: node tools/copy-fonts.mjs
+// The fonts go in without their TrueType hinting (tools/strip-font-hinting.py), which
+// is checked to have left every glyph as it was.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,10 +21,12 @@ const FONTS = [
   ['black-han-sans', '400Regular/BlackHanSans_400Regular.ttf', 'LotteriaChab.ttf'],
 ];
 
+const strip = path.join(root, 'tools', 'strip-font-hinting.py');
 fs.mkdirSync(path.join(root, 'licenses', 'fonts'), { recursive: true });
 for (const [pkg, file, asset] of FONTS) {
   const dir = path.join(modules, pkg);
-  fs.copyFileSync(path.join(dir, file), path.join(root, 'src', asset));
+  execFileSync(strip, [path.join(dir, file), path.join(root, 'src', asset)], { stdio: 'inherit' });
   fs.copyFileSync(path.join(dir, 'LICENSE_FONT'), path.join(root, 'licenses', 'fonts', `OFL-${pkg}.txt`));
   console.log(`${asset} <- @expo-google-fonts/${pkg}/${file}`);
 }
+execFileSync(strip, ['--check'], { stdio: 'inherit' });

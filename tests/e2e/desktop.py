@@ -19,6 +19,7 @@ gi.require_version("Gio", "2.0")
 gi.require_version("GLib", "2.0")
 from gi.repository import GLib  # noqa: E402
 
+from sound_server import Recording, daemon_command  # noqa: E402
 from tray_host import TrayHost  # noqa: E402
 
 SETTINGS_DIR = "ZOLBE-Chimelo"
@@ -79,6 +80,7 @@ class Desktop:
         self.app = None
         self.host = None
         self.compositor = None
+        self.recording = None
         self._log_index = 0
         self.env = self._environment()
         width, height = screen.split("x")[:2]
@@ -117,6 +119,9 @@ class Desktop:
             GDK_BACKEND="x11",
             NO_AT_BRIDGE="1",
             GTK_USE_PORTAL="0",
+            # The media framework's plugin list, which a user's cache keeps from the first run
+            # on: rebuilt in every fresh HOME, it would add seconds to each first sound.
+            GST_REGISTRY=os.path.join(tempfile.gettempdir(), "chimelo-e2e-gstreamer-registry.bin"),
         )
         return env
 
@@ -213,8 +218,24 @@ class Desktop:
         spin(0.5)
         return process
 
+    def start_sound_server(self):
+        """A private sound server (see sound_server.py) that the program plays to, recorded from
+        now on; call it before launching the program. Returns the Recording."""
+        runtime = os.path.join(self.home, "pulse")
+        os.mkdir(runtime, 0o700)
+        self.env.update(PULSE_RUNTIME_PATH=runtime, PULSE_SERVER=f"unix:{runtime}/native")
+        self._spawn(daemon_command(runtime), "pulseaudio")
+        wait_for(lambda: os.path.exists(os.path.join(runtime, "native")), 10,
+                 "the sound server's socket")
+        self.recording = Recording(self.env)
+        wait_for(self.recording.started, 10, "the sink's monitor to be recorded")
+        return self.recording
+
     def close(self):
         self.stop_watcher()
+        if self.recording is not None:
+            self.recording.stop()
+            self.recording = None
         if self.app is not None and self.app.poll() is None:
             self.app.kill()
             self.app.wait()

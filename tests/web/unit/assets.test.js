@@ -52,7 +52,13 @@ test('the six fonts are TrueType files with their licences', () => {
     'LotteriaChab.ttf',
   ];
   for (const name of fonts) {
-    assert.equal(read(`src/${name}`).readUInt32BE(0), 0x00010000, name);
+    const font = read(`src/${name}`);
+    assert.equal(font.readUInt32BE(0), 0x00010000, name);
+    // Shipped without their hinting programs: the engine checks every byte of a font
+    // before drawing with it, and the programs were half of the large ones.
+    const tables = Array.from({ length: font.readUInt16BE(4) }, (_, i) => font.toString('latin1', 12 + 16 * i, 16 + 16 * i));
+    if (name === 'NanumPenScript-Regular.ttf') continue; // kept as published: see CREDITS.md
+    for (const hinting of ['fpgm', 'prep', 'cvt ']) assert.ok(!tables.includes(hinting), `${name} has ${hinting}`);
   }
   const licences = fs.readdirSync(path.join(root, 'licenses/fonts')).filter((f) => f.startsWith('OFL-'));
   assert.equal(licences.length, fonts.length);

@@ -13,6 +13,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 WebEngine::~WebEngine() {
+  if (policies_) g_object_unref(policies_);
   if (settings_) g_object_unref(settings_);
   if (web_context_) g_object_unref(web_context_);
 }
@@ -29,8 +30,10 @@ void WebEngine::start() {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 
   settings_ = webkit_settings_new();
-  // Reminder sounds play without a click.
+  // Reminder sounds play without a click. The gesture setting alone is not enough: the
+  // default autoplay policy lets only silent media start and keeps audio contexts suspended.
   webkit_settings_set_media_playback_requires_user_gesture(settings_, FALSE);
+  policies_ = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   webkit_settings_set_enable_developer_extras(settings_, FALSE);
   // The acceleration policy stays at its default: "never" selects the non-composited mode,
   // which blends every partial repaint of a translucent page over the previous frame.
@@ -47,6 +50,11 @@ WebKitWebContext* WebEngine::web_context() {
 WebKitSettings* WebEngine::settings() {
   start();
   return settings_;
+}
+
+WebKitWebsitePolicies* WebEngine::website_policies() {
+  start();
+  return policies_;
 }
 
 }  // namespace chimelo::shell::gtk

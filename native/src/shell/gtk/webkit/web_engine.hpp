@@ -19,6 +19,8 @@ class WebEngine {
   WebKitWebContext* web_context();
   /// Settings shared by every view.
   WebKitSettings* settings();
+  /// Policies shared by every view; a view takes them only when it is built.
+  WebKitWebsitePolicies* website_policies();
 
  private:
   void start();
@@ -26,6 +28,7 @@ class WebEngine {
   const AppContext& context_;
   WebKitWebContext* web_context_ = nullptr;
   WebKitSettings* settings_ = nullptr;
+  WebKitWebsitePolicies* policies_ = nullptr;
 };
 
 }  // namespace chimelo::shell::gtk

@@ -58,7 +58,8 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                 //
                                        "web-context", engine.web_context(),  //
                                        "user-content-manager", channel_.content_manager(),
-                                       "settings", engine.settings(), nullptr));
+                                       "settings", engine.settings(),  //
+                                       "website-policies", engine.website_policies(), nullptr));
   if (d.transparent) {
     GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {

@@ -1,0 +1,103 @@
+"""A private PulseAudio server with one null sink, for hearing what the program plays.
+
+Desktop.start_sound_server() runs one per desktop (its own runtime folder, socket and cookie)
+and points the program's environment at it; everything played there is recorded from the
+sink's monitor, each block stamped with the moment it arrived, so a test can ask how loud it
+was around a moment on its own clock and at which pitch.
+"""
+
+import array
+import math
+import statistics
+import os
+import subprocess
+import threading
+import time
+
+RATE = 48000
+BLOCK_SECONDS = 0.025
+BLOCK_BYTES = int(RATE * BLOCK_SECONDS) * 2  # 16-bit mono
+FULL_SCALE = 32768.0
+SINK = "chimelo_test"
+
+
+def daemon_command(runtime):
+    return ["pulseaudio", "-n", "--daemonize=no", "--use-pid-file=no", "--exit-idle-time=-1",
+            "--disable-shm=yes", "--log-target=stderr",
+            "-L", f"module-null-sink sink_name={SINK} rate=48000",
+            "-L", f"module-native-protocol-unix socket={runtime}/native auth-anonymous=1"]
+
+
+class Recording:
+    """The sink's monitor as it arrives: (arrival time, block of samples) pairs."""
+
+    def __init__(self, env):
+        self.blocks = []
+        self._lock = threading.Lock()
+        self.process = subprocess.Popen(
+            ["parec", f"--device={SINK}.monitor", "--raw", "--format=s16le", f"--rate={RATE}",
+             "--channels=1", "--latency-msec=20"],
+            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            stdin=subprocess.DEVNULL, start_new_session=True)
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        stream = self.process.stdout
+        while True:
+            data = stream.read(BLOCK_BYTES)
+            if not data:
+                return
+            samples = array.array("h")
+            samples.frombytes(data[:len(data) // 2 * 2])
+            with self._lock:
+                self.blocks.append((time.monotonic(), samples))
+
+    def started(self):
+        with self._lock:
+            return bool(self.blocks)
+
+    def samples(self, start, end):
+        """The samples of the blocks that arrived between `start` and `end` (monotonic)."""
+        with self._lock:
+            picked = [block for at, block in self.blocks if start <= at <= end]
+        joined = array.array("h")
+        for block in picked:
+            joined.extend(block)
+        return joined
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(timeout=5)
+        self._reader.join(timeout=5)
+        self.process.stdout.close()
+
+
+def loudest_dbfs(samples):
+    """Level of the loudest block in dBFS (RMS); -inf for silence or nothing."""
+    step = BLOCK_BYTES // 2
+    loudest = 0.0
+    for i in range(0, len(samples), step):
+        block = samples[i:i + step]
+        if block:
+            rms = math.sqrt(sum(s * s for s in block) / len(block))
+            loudest = max(loudest, rms)
+    return 20 * math.log10(loudest / FULL_SCALE) if loudest else float("-inf")
+
+
+def pitch_hz(samples, floor_dbfs=-40):
+    """Pitch of the sounding part (blocks above `floor_dbfs`): the median period between
+    rising zero crossings, so that a gap or a click in the stream does not shift it. None
+    when nothing sounds."""
+    step = BLOCK_BYTES // 2
+    floor = FULL_SCALE * 10 ** (floor_dbfs / 20)
+    periods = []
+    for i in range(0, len(samples) - step + 1, step):
+        block = samples[i:i + step]
+        if math.sqrt(sum(s * s for s in block) / len(block)) < floor:
+            continue
+        rising = [j + a / (a - b) for j, (a, b) in enumerate(zip(block, block[1:]))
+                  if a < 0 <= b]
+        periods.extend(later - earlier for earlier, later in zip(rising, rising[1:]))
+    return RATE / statistics.median(periods) if periods else None
