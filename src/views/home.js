@@ -4,7 +4,7 @@ import { SHELL, invoke } from '../core/ipc.js';
 import { afterPaint, esc, ic } from '../core/dom.js';
 import { fileName, normTime } from '../core/util.js';
 import {
-  settings, THEME_FIELDS, loadSettings, persist, onSaveRefused, currentThemeData,
+  settings, THEME_FIELDS, loadSettings, persist, onSaveRefused, currentThemeData, keepOwnBackground,
 } from '../state/settings.js';
 import {
   THEMES, THEME_DOT, themeName, FONTS, EMOJIS, UI_SIZES, UI_SCALE, HOME_BASE_W, styleLabel,
@@ -1200,7 +1200,10 @@ export async function exportTheme() {
     alertTooLarge();
     return;
   }
-  invoke('export_theme', { content }).catch(() => {});
+  // false: the file could not be written (cancelling answers null).
+  invoke('export_theme', { content }).then((written) => {
+    if (written === false) window.alert(t('exportFailed'));
+  }, () => {});
 }
 
 export async function importTheme() {
@@ -1221,19 +1224,20 @@ export async function importTheme() {
   }
   try {
     const doc = JSON.parse(reply.json);
+    let stored = null;
     if (isPlainObject(doc) && Object.hasOwn(doc, 'homeBgData')) {
       const data = doc.homeBgData;
       delete doc.homeBgData;
       if (typeof data === 'string' && data !== '') {
         const path = await invoke('save_theme_image', { dataUrl: data });
         if (typeof path === 'string' && path) {
-          doc.homeBg = path;
+          doc.homeBg = stored = path;
           doc.homeBgDefault = false;
           doc.homeBgColor = '';
         }
       }
     }
-    applyThemeData(doc);
+    applyThemeData(keepOwnBackground(doc, stored));
     rebuildIfOpen();
   } catch {
     /* silent: what was applied stays */
