@@ -69,3 +69,15 @@ export function currentThemeData() {
   for (const key of THEME_FIELDS) data[key] = settings[key];
   return data;
 }
+
+// An imported theme document with no background path but one the user chose: the image that
+// travelled inside it (`storedPath`, in the app's own theme-image store) or the one already set.
+// Any other path (a picture elsewhere on this computer) is left out and the current background
+// stays, so that the user's next export never carries a picture they did not pick.
+export function keepOwnBackground(doc, storedPath) {
+  if (doc === null || typeof doc !== 'object' || !Object.hasOwn(doc, 'homeBg')) return doc;
+  const path = doc.homeBg;
+  const own = path === '' || path === storedPath || path === settings.homeBg;
+  if (!own) delete doc.homeBg;
+  return doc;
+}

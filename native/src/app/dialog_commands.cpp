@@ -1,12 +1,12 @@
 #include "app/dialog_commands.hpp"
 
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "app/import_result.hpp"
 #include "app/reply_once.hpp"
+#include "settings/atomic_file.hpp"
 #include "settings/json_write.hpp"
 #include "theme/theme_container.hpp"
 
@@ -27,12 +27,11 @@ shell::FileFilter theme_file_filter() {
 
 bool write_theme_file(const std::filesystem::path& path, std::string_view content) {
   const std::vector<std::uint8_t> sealed = theme::encode_theme_container(content);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(sealed.data()),
-            static_cast<std::streamsize>(sealed.size()));
-  out.close();
-  return !out.fail();
+  // Through a temporary file and a rename: a full disk leaves a theme file already there whole.
+  // Theme files are for sharing, so they are readable by others like any file the user saves.
+  return write_file_atomically(
+      path, std::string_view(reinterpret_cast<const char*>(sealed.data()), sealed.size()),
+      kSharedFileMode);
 }
 
 void pick_file(shell::Dialogs& dialogs, std::string_view kind, shell::Responder reply) {
@@ -57,11 +56,12 @@ void export_theme(shell::Dialogs& dialogs, const BackgroundRunner& background, s
   shell::SaveFileOptions options;
   options.filters = {theme_file_filter()};
   options.default_name = "my-theme.quibeS2";
-  auto once = ReplyOnce::make(std::move(reply), shell::Reply::success("false"));
+  // Cancelled is null, apart from false for a write that failed, which the user is told of.
+  auto once = ReplyOnce::make(std::move(reply), shell::Reply::success("null"));
   auto shared = std::make_shared<const std::string>(std::move(content));
   dialogs.save_file(std::move(options),
                     [once, shared, background](std::optional<std::filesystem::path> path) {
-                      if (!path) return once->send(shell::Reply::success("false"));
+                      if (!path) return once->send(shell::Reply::success("null"));
                       // Sealed only after the dialog, so every file written gets a fresh nonce.
                       background([once, shared, path = std::move(*path)] {
                         const bool written = write_theme_file(path, *shared);

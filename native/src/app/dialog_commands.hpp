@@ -19,17 +19,17 @@ std::vector<shell::FileFilter> pick_file_filters(std::string_view kind);
 // The single filter of theme files, "CHIMELO theme" (*.quibeS2).
 shell::FileFilter theme_file_filter();
 
-// Seals `content` into a theme container and writes it as the whole file at `path`.
-// Returns whether the write succeeded.
+// Seals `content` into a theme container and writes it as the whole file at `path`, atomically:
+// on failure a file already at `path` keeps its content. Returns whether the write succeeded.
 bool write_theme_file(const std::filesystem::path& path, std::string_view content);
 
 // Asks for one file (filtered by `kind`) and replies its path as a JSON text, or null.
 void pick_file(shell::Dialogs& dialogs, std::string_view kind, shell::Responder reply);
 
 // Asks for a file name (default "my-theme.quibeS2"), seals `content` into it and replies
-// true, or false when cancelled or the write failed. Content longer than kMaxThemeTextBytes
-// (which import would refuse) answers an error at once, and no dialog is shown. Sealing and
-// writing run on `background`.
+// true, false when the write failed, or null when the dialog was cancelled. Content longer than
+// kMaxThemeTextBytes (which import would refuse) answers an error at once, and no dialog is shown.
+// Sealing and writing run on `background`.
 void export_theme(shell::Dialogs& dialogs, const BackgroundRunner& background, std::string content,
                   shell::Responder reply);
 

@@ -14,10 +14,10 @@ void apply_autostart(shell::Autostart& autostart, bool enabled);
 // A copy of the current settings.
 Settings get_settings(const state::AppState& state);
 
-// Makes `settings` current, writes "settings.json", applies its `autostart` flag and restarts
-// every interval reminder's count, in that order. No lock is held while the file is written or
-// launch at login is switched. A failed write leaves the new value current all the same, and
-// gives false so the user can be told that it will not outlive the run.
+// Writes "settings.json", then makes `settings` current, applies its `autostart` flag and
+// restarts every interval reminder's count, in that order. No lock is held while the file is
+// written or launch at login is switched. A write that fails changes nothing and gives false,
+// so the user can be told and shown the settings that are still stored (and still run).
 bool save_settings(state::AppState& state, const SettingsStore& store, shell::Autostart& autostart,
                    const Settings& settings);
 

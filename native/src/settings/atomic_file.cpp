@@ -58,7 +58,9 @@ std::filesystem::path replaced_file(const std::filesystem::path& link_or_file) {
 
 }  // namespace
 
-void remove_stale_temporaries(const std::filesystem::path& target) {
+void remove_stale_temporaries(const std::filesystem::path& link_or_file) {
+  // Where write_file_atomically makes them: beside the file a link points to.
+  const std::filesystem::path target = replaced_file(link_or_file);
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   const std::string prefix = temporary_prefix(target);
@@ -76,7 +78,8 @@ void remove_stale_temporaries(const std::filesystem::path& target) {
   }
 }
 
-bool write_file_atomically(const std::filesystem::path& link_or_file, std::string_view data) {
+bool write_file_atomically(const std::filesystem::path& link_or_file, std::string_view data,
+                           mode_t mode) {
   const std::filesystem::path target = replaced_file(link_or_file);
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
@@ -89,7 +92,8 @@ bool write_file_atomically(const std::filesystem::path& link_or_file, std::strin
   // The data must be on disk before the rename, or a crash could leave an empty file under
   // the old name. The folder itself is not synced: after a crash either the old or the new
   // file is there, whole, which is all this promises.
-  const bool written = write_all(fd, data) && ::fdatasync(fd) == 0;
+  const bool written = (mode == kPrivateFileMode || ::fchmod(fd, mode) == 0) &&
+                       write_all(fd, data) && ::fdatasync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(name.data(), target.c_str()) != 0) {
     ::unlink(name.data());

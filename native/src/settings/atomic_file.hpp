@@ -1,22 +1,31 @@
 // Replacing a file's content so that a crash or a full disk never leaves it half written.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string_view>
 
 namespace chimelo {
 
-// Writes `data` to a new temporary file (mode 0600) in the folder of `target`, flushes its data to
-// disk, and renames it over `target`. On any failure the temporary file is removed, `target`
+// The mode of a new temporary file, kept by the file it becomes unless another is asked for.
+inline constexpr mode_t kPrivateFileMode = 0600;
+// For files the user shares: what a new file gets under the usual umask.
+inline constexpr mode_t kSharedFileMode = 0644;
+
+// Writes `data` to a new temporary file (mode `mode`) in the folder of `target`, flushes its data
+// to disk, and renames it over `target`. On any failure the temporary file is removed, `target`
 // keeps its previous content, and false is returned. When `target` is a symlink to a regular
 // file (or to none yet), the file it points to is replaced and the link is kept; a link to
 // anything else (a device, a FIFO, a folder) is itself replaced by the new file.
-bool write_file_atomically(const std::filesystem::path& target, std::string_view data);
+bool write_file_atomically(const std::filesystem::path& target, std::string_view data,
+                           mode_t mode = kPrivateFileMode);
 
-// Removes the temporary files that writes of `target` left behind in its folder when the
-// process was killed before its rename: regular files named "." + the file name + ".tmp-"
-// followed by six letters or digits. Nothing else is touched. Not to be called while another
-// write of the same target may be under way.
+// Removes the temporary files that writes of `target` left behind when the process was killed
+// before its rename, where those writes make them: beside the file a symlink points to, else
+// beside `target`. They are regular files named "." + that file's name + ".tmp-" followed by
+// six letters or digits. Nothing else is touched. Not to be called while another write of the
+// same target may be under way.
 void remove_stale_temporaries(const std::filesystem::path& target);
 
 }  // namespace chimelo

@@ -67,9 +67,9 @@ FileState read_settings_file(const std::filesystem::path& path, std::string& out
 }
 
 // A folder itself at the path (not a link to one) is moved aside like a file that does not
-// read: renaming it cannot replace an older backup file. Anything else that is not a regular
-// file is left alone: renamed, it would replace the backup of the user's last good settings.
-bool may_move_aside(const std::filesystem::path& path) {
+// read. Anything else that is not a regular file is left alone: renamed, it would replace the
+// backup of the user's last good settings.
+bool is_folder(const std::filesystem::path& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -78,6 +78,22 @@ bool may_move_aside(const std::filesystem::path& path) {
 // A failed rename is ignored: the file stays where it was.
 void move_aside(const std::filesystem::path& path) {
   std::rename(path.c_str(), (path.parent_path() / kBackupName).c_str());
+}
+
+// How many numbered names a folder may try when the backup name is taken.
+constexpr int kNumberedBackups = 9;
+
+// A folder cannot replace a backup file (rename refuses), and that backup may hold the user's
+// reminders, so the folder takes the first free name of "settings.json.bak.1" to ".9" instead.
+// Left in place, it would refuse every save of every run. A rename of a folder never replaces
+// a file or a folder that holds anything, so nothing is lost on the way.
+void move_folder_aside(const std::filesystem::path& path) {
+  const std::filesystem::path backup = path.parent_path() / kBackupName;
+  if (std::rename(path.c_str(), backup.c_str()) == 0) return;
+  for (int n = 1; n <= kNumberedBackups; ++n) {
+    const std::filesystem::path numbered = backup.string() + "." + std::to_string(n);
+    if (std::rename(path.c_str(), numbered.c_str()) == 0) return;
+  }
 }
 
 }  // namespace
@@ -113,7 +129,7 @@ Settings SettingsStore::load_settings() const {
       move_aside(*path);
       return default_settings();
     case FileState::NotAFile:
-      if (may_move_aside(*path)) move_aside(*path);
+      if (is_folder(*path)) move_folder_aside(*path);
       return default_settings();
     case FileState::Read:
       break;

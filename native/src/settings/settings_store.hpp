@@ -42,15 +42,18 @@ class SettingsStore {
   // killed saves first.
   // - no file: default_settings(), written at once;
   // - a file that cannot be read, is larger than kMaxSettingsFileBytes, is not UTF-8, or does
-  //   not read as Settings, or a folder: moved to "settings.json.bak" (replacing an older
-  //   one), default_settings() returned, not written;
+  //   not read as Settings: moved to "settings.json.bak" (replacing an older one),
+  //   default_settings() returned, not written;
+  // - a folder: the same, except that it replaces no backup file: with one there it goes to
+  //   the first free of "settings.json.bak.1" to ".9";
   // - a FIFO, a device, a socket or a link to a folder: left where it is, default_settings()
   //   returned; the next save puts a regular file in its place;
   // - otherwise the settings read, migrated (reminder styles to "image", old title colours,
   //   old theme names) and written back once if a migration changed anything.
   Settings load_settings() const;
 
-  // Writes the settings as pretty JSON through a temporary file in the same folder, flushed
+  // Writes the settings as pretty JSON through a temporary file beside the file written (the
+  // one a symlinked "settings.json" points to), flushed
   // and renamed over "settings.json", so a failure leaves the previous file whole and no
   // temporary file behind; stale temporary files of killed saves are removed first. Returns
   // whether the file was written.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "app/app_harness.hpp"
 #include "app/import_result.hpp"
 #include "settings/json_write.hpp"
@@ -112,16 +116,52 @@ TEST_F(DialogCommands, ExportOfNothingWritesTheBareContainer) {
   EXPECT_EQ(import_from(path).text, import_reply("unsigned", ""));
 }
 
-TEST_F(DialogCommands, ExportAnswersFalseWhenCancelledOrTheWriteFails) {
+TEST_F(DialogCommands, ExportAnswersNullWhenCancelledAndFalseWhenTheWriteFails) {
   h.call("export_theme", R"({"content":"x"})");
   h.dialogs.answer(std::nullopt);
-  EXPECT_EQ(h.replies.back(), Reply::success("false"));
+  EXPECT_EQ(h.replies.back(), Reply::success("null"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir.path()), {}), 1);  // settings
 
   const auto folder = h.dir.path() / "a folder";
-  std::filesystem::create_directory(folder);
+  std::filesystem::create_directories(folder / "inside");
   EXPECT_EQ(export_to(folder, "x"), Reply::success("false"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "inside"));
   EXPECT_EQ(export_to(h.dir.path() / "missing" / "t.quibeS2", "x"), Reply::success("false"));
+}
+
+// The disk fills part-way through an export over an earlier theme file: that file stays whole
+// and importable, nothing else is left behind, and the page hears of the failure.
+TEST_F(DialogCommands, ExportOntoAFullDiskKeepsTheOldFileWhole) {
+  const auto folder = h.dir.path() / "themes";
+  std::filesystem::create_directory(folder);
+  const auto path = folder / "mine.quibeS2";
+  ASSERT_EQ(export_to(path, "the old theme"), Reply::success("true"));
+  const std::string old_file = read_file(path);
+
+  // A file size limit makes the write fail part-way, as a full disk would.
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Reply reply = export_to(path, std::string(64 * 1024, 't'));
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(reply, Reply::success("false"));
+  EXPECT_EQ(read_file(path), old_file);
+  EXPECT_EQ(import_from(path).text, import_reply("unsigned", "the old theme"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+// Written through a private temporary file, a theme file is still one to share.
+TEST_F(DialogCommands, AnExportedThemeIsReadableByOthers) {
+  const auto path = h.dir.path() / "shared.quibeS2";
+  ASSERT_EQ(export_to(path, "theme"), Reply::success("true"));
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all,
+            perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
 }
 
 TEST_F(DialogCommands, ImportClassifiesWhatItReads) {
@@ -205,7 +245,7 @@ TEST_F(DialogCommands, ADialogThatEndsWithoutAResultCountsAsCancelled) {
   };
   const Case cases[] = {
       {"pick_file", R"({"kind":"image"})", "null"},
-      {"export_theme", R"({"content":"x"})", "false"},
+      {"export_theme", R"({"content":"x"})", "null"},
       {"import_theme", "{}", R"({"kind":"cancelled"})"},
   };
   for (const Case& c : cases) {

@@ -54,23 +54,24 @@ TEST(SaveSettings, ReplacesWritesAppliesLaunchAtLoginAndClearsNextDueInThatOrder
   EXPECT_EQ(h.autostart.calls, (std::vector<std::string>{"enable", "disable"}));
 }
 
-// The user must hear of a save that will not outlive the run; the run itself goes on with it.
-TEST(SaveSettings, AFailedWriteAnswersAnErrorAndKeepsTheNewValue) {
+// A refused write changes nothing: the page that asks again is shown, and the reminders keep
+// running with, what the file holds and the next start loads.
+TEST(SaveSettings, AFailedWriteAnswersAnErrorAndKeepsWhatIsStored) {
   AppHarness h;
   h.set_up();
+  const std::string stored = h.call_now("get_settings").text;
   arm_next_due(h.state());
-  h.autostart.fails = true;
+  h.autostart.calls.clear();
   // A folder standing where the file should be makes every write fail.
   std::filesystem::remove(h.settings_file());
   std::filesystem::create_directories(h.settings_file() / "blocked");
 
   EXPECT_EQ(h.call_now("save_settings", R"({"settings":{"theme":"dark","autostart":true}})"),
             Reply::error("the settings could not be written to disk"));
-  EXPECT_EQ(h.state().settings.copy().theme, "dark");
-  EXPECT_EQ(h.autostart.calls.back(), "enable");
-  EXPECT_TRUE(h.state().scheduler_state.copy().next_due.empty());
+  EXPECT_EQ(h.call_now("get_settings").text, stored);
+  EXPECT_TRUE(h.autostart.calls.empty());
+  EXPECT_EQ(h.state().scheduler_state.copy().next_due.size(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(h.settings_file()));
-  EXPECT_NE(h.call_now("get_settings").text.find(R"("theme":"dark")"), std::string::npos);
 }
 
 TEST(SaveSettings, AnArgumentThatDoesNotReadChangesNothing) {

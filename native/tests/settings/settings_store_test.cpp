@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -140,13 +142,76 @@ TEST_F(SettingsStoreTest, UnreadableContentIsMovedAsideAndDefaultsAreNotWritten)
   EXPECT_EQ(entry_names(folder()), (Names{"settings.json", "settings.json.bak"}));
 }
 
-TEST_F(SettingsStoreTest, FileThatCannotBeReadIsMovedAsideToo) {
-  // A folder where the file should be: it opens but cannot be read as a file.
-  std::filesystem::create_directories(file() / "inside");
-  const Settings loaded = store().load_settings();
-  EXPECT_EQ(loaded.reminders.size(), 3u);
-  EXPECT_TRUE(std::filesystem::is_directory(backup() / "inside"));
-  EXPECT_FALSE(std::filesystem::exists(file()));
+// A symlink or a folder at the settings path: stale temporaries go where saves make them (beside
+// the file a link points to), and a folder is moved out of the saves' way without taking the
+// place of a backup file.
+TEST_F(SettingsStoreTest, LinksAndFoldersAtTheSettingsPathNeverBlockOrLitter) {
+  testing::TempFolder dotfiles;
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::filesystem::path stale;  // a temporary of a killed save, where saves make them
+    std::size_t loaded_reminders;
+    const char* folder_moved_to;  // nullptr: no folder at the path
+    Names names_after;            // of the settings folder, after loading and after a save
+  };
+  const Case cases[] = {
+      {"link, stale temporaries beside its target",
+       [&] {
+         write_file(dotfiles / "chimelo.json", kOneReminder);
+         std::filesystem::create_symlink(dotfiles / "chimelo.json", file());
+       },
+       dotfiles / ".chimelo.json.tmp-AbC123", 1, nullptr, Names{"settings.json"}},
+      {"folder, no backup", [&] { std::filesystem::create_directories(file() / "inside"); },
+       folder() / ".settings.json.tmp-AbC123", 3, "settings.json.bak",
+       Names{"settings.json", "settings.json.bak"}},
+      {"folder, and a backup file",
+       [&] {
+         write_file(backup(), "the last good settings");
+         std::filesystem::create_directories(file() / "inside");
+       },
+       folder() / ".settings.json.tmp-AbC123", 3, "settings.json.bak.1",
+       Names{"settings.json", "settings.json.bak", "settings.json.bak.1"}},
+      {"folder, a backup folder holding something and the first numbered name taken",
+       [&] {
+         std::filesystem::create_directories(backup() / "old");
+         write_file(folder() / "settings.json.bak.1", "older settings");
+         std::filesystem::create_directories(file() / "inside");
+       },
+       folder() / ".settings.json.tmp-AbC123", 3, "settings.json.bak.2",
+       Names{"settings.json", "settings.json.bak", "settings.json.bak.1", "settings.json.bak.2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder());
+    std::filesystem::remove_all(dotfiles.path());
+    std::filesystem::create_directories(folder());
+    std::filesystem::create_directories(dotfiles.path());
+    c.make();
+    std::map<std::string, std::string> backups;
+    for (const auto& name : entry_names(folder())) {
+      if (name != "settings.json" && std::filesystem::is_regular_file(folder() / name)) {
+        backups[name] = read_file(folder() / name);
+      }
+    }
+    write_file(c.stale, "{\"torn");
+
+    EXPECT_EQ(store().load_settings().reminders.size(), c.loaded_reminders);
+    EXPECT_FALSE(std::filesystem::exists(c.stale));
+    if (c.folder_moved_to) {
+      EXPECT_TRUE(std::filesystem::is_directory(folder() / c.folder_moved_to / "inside"));
+    }
+    for (const auto& [name, content] : backups) EXPECT_EQ(read_file(folder() / name), content);
+
+    write_file(c.stale, "{\"torn");
+    Settings s;
+    s.theme = "melon";
+    ASSERT_TRUE(store().write_settings_file(s));
+    EXPECT_FALSE(std::filesystem::exists(c.stale));
+    EXPECT_EQ(store().load_settings().theme, "melon");
+    EXPECT_EQ(entry_names(folder()), c.names_after);
+    for (const auto& name : entry_names(c.stale.parent_path())) EXPECT_NE(name[0], '.') << name;
+  }
 }
 
 TEST_F(SettingsStoreTest, FailedRenameToBackupKeepsTheFileAndSavesCannotReplaceIt) {

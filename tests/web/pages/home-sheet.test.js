@@ -265,11 +265,35 @@ test('export without an embeddable image keeps the keys as they are', async () =
     ['not an image', { homeBg: notImage }],
   ];
   for (const [name, over] of cases) {
-    const p = await sheet(over, { replies: { export_theme: { result: false } } });
+    const p = await sheet(over, { replies: { export_theme: { result: null } } });
     await p.page.click('#s-export');
     await p.waitForCall('export_theme');
     const { content } = (await p.callsOf('export_theme'))[0].args;
     assert.equal(content, JSON.stringify(expectedDoc(settingsWith(over))), name);
+    assert.deepEqual(p.errors, [], name);
+    await p.close();
+  }
+});
+
+test('an export that could not be written is told; a cancelled or written one is not', async () => {
+  const failed = ['The theme file could not be written. Any file already there is left as it was.'];
+  const cases = [
+    ['written', { result: true }, []],
+    ['cancelled', { result: null }, []],
+    ['not written', { result: false }, failed],
+    ['failed call', { error: 'boom' }, []],
+  ];
+  for (const [name, reply, expected] of cases) {
+    const p = await sheet({ language: 'en' }, { replies: { export_theme: reply } });
+    const alerts = [];
+    p.page.on('dialog', (d) => {
+      alerts.push(d.message());
+      d.accept();
+    });
+    await p.page.click('#s-export');
+    await p.waitForCall('export_theme');
+    await sleep(150);
+    assert.deepEqual(alerts, expected, name);
     assert.deepEqual(p.errors, [], name);
     await p.close();
   }
@@ -373,6 +397,46 @@ test('import whose image cannot be stored keeps the current background and appli
   );
   await p.waitForCall('save_settings');
   assert.deepEqual(await saves(p), [settingsWith({ homeBg: '/mine.png', theme: 'melon' })]);
+  await p.close();
+});
+
+// A theme names a background path of its own: kept only when the user chose that picture here,
+// so a picture elsewhere on this computer never rides along in the user's next export.
+test('an imported background path is kept only when it is the user\'s own', async () => {
+  const privatePic = path.join(dir, 'private.png');
+  writeSolidPng(privatePic, 2, 2);
+  const mine = { homeBg: '/mine.png' };
+  const cases = [
+    ['a picture elsewhere', { theme: 'melon', homeBg: privatePic, homeBgRepeat: true }, mine, null,
+      { ...mine, theme: 'melon', homeBgRepeat: true }],
+    ['a picture elsewhere, its own image not stored', { homeBg: privatePic, homeBgData: FULL.homeBgData },
+      { homeBgDefault: true }, { result: null }, { homeBgDefault: true }],
+    ['a picture elsewhere, its own image stored', { homeBg: privatePic, homeBgData: FULL.homeBgData }, mine, null,
+      { homeBg: '/data/theme-images/bg-0011223344556677.png', homeBgDefault: false, homeBgColor: '' }],
+    ['the current background', { homeBg: '/mine.png', homeBgScrim: 0.3 }, mine, null, { ...mine, homeBgScrim: 0.3 }],
+    ['no picture', { homeBg: '', homeBgDefault: true }, mine, null, { homeBg: '', homeBgDefault: true }],
+  ];
+  for (const [name, doc, current, image, expected] of cases) {
+    const { p } = await importing(
+      { result: { kind: 'plain', json: JSON.stringify(doc) } },
+      { settings: current, ...(image ? { image } : {}) },
+    );
+    await p.waitForCall('save_settings');
+    assert.deepEqual(await saves(p), [settingsWith({ ...current, ...expected })], name);
+    await p.close();
+  }
+
+  // The next export carries no picture the user did not choose.
+  const { p } = await importing(
+    { result: { kind: 'plain', json: JSON.stringify({ homeBg: privatePic, homeBgDefault: false }) } },
+    { settings: { homeBgDefault: true } },
+  );
+  await p.waitForCall('save_settings');
+  await p.page.click('#s-export');
+  await p.waitForCall('export_theme');
+  const exported = JSON.parse((await p.callsOf('export_theme'))[0].args.content);
+  assert.equal(exported.homeBgData, undefined);
+  assert.equal(exported.homeBg, '');
   await p.close();
 });
 

@@ -157,6 +157,25 @@ test('a row switch toggles enabled without opening the editor', async () => {
   await p.close();
 });
 
+test('a refused switch shows the reminder as stored again, with the message', async () => {
+  const p = await home({ settings: settingsWith({ language: 'en' }) });
+  const alerts = [];
+  p.page.on('dialog', (d) => {
+    alerts.push(d.message());
+    d.accept();
+  });
+  await p.fail('save_settings', 'the settings could not be written to disk');
+  await p.reply('get_settings', settingsWith({ language: 'en' }));
+  const row = p.page.locator('.rrow').nth(1);
+  await row.locator('.toggle').click();
+  await p.waitForCall('save_settings');
+  await p.page.waitForFunction(() => document.querySelectorAll('.rrow')[1].querySelector('input').checked);
+  assert.deepEqual(alerts, ['Your settings could not be saved. Showing the settings that are stored now.']);
+  assert.equal(await row.evaluate((e) => e.classList.contains('off')), false);
+  assert.deepEqual(p.errors, []);
+  await p.close();
+});
+
 async function gripDown(p) {
   const g = await p.page.locator('.resize-grip').boundingBox();
   const x = g.x + g.width / 2;

@@ -6,7 +6,7 @@ import { LANGS, I18N, getLang, setLang, dict, t, fmt } from '../../../src/i18n/i
 const KEYS = `appName appSub settings done pause behavior autostart idlePause idleBase language theme font
 addFont uiSize size_s size_m size_l titleField titleBig titleBar toastAnim anim_chimelo anim_pop anim_none
 alwaysOnTop homeBg changeImg useDefaultImg reset solidColor titleColor themeColor listFontColor listColor
-bgRepeat listOpacity bgDim exportTheme importTheme themeInvalid themeTooLarge saveFailed clickOnly recSize listTop fitHint minSuffix
+bgRepeat listOpacity bgDim exportTheme importTheme themeInvalid themeTooLarge saveFailed exportFailed clickOnly recSize listTop fitHint minSuffix
 list add empty preview edit del delConfirm everyMin newTitle editTitle name kind kindInterval kindDaily
 interval window times weekday styleField toast size resetDefault lockAspect fontSize bg custom opacity align
 textAlign screen place setPos peHint layout editLayout dimBg bgWhite bgBlack emoji message imageGif pickFile
@@ -16,7 +16,7 @@ everyDay weekdays weekend days styles`.split(/\s+/);
 beforeEach(() => setLang('ko'));
 
 test('the two tables hold the same keys in the same order, English without pause', () => {
-  assert.equal(KEYS.length, 107);
+  assert.equal(KEYS.length, 108);
   assert.deepEqual(Object.keys(I18N.ko), KEYS);
   assert.deepEqual(Object.keys(I18N.en), KEYS.filter((k) => k !== 'pause'));
   assert.deepEqual(Object.keys(I18N), ['ko', 'en']);
