@@ -1,6 +1,6 @@
 // Theme export and import, and applying a theme document to the settings.
 import { invoke } from '../../core/ipc.js';
-import { settings, persist, currentThemeData } from '../../state/settings.js';
+import { settings, persist, currentThemeData, keepOwnBackground } from '../../state/settings.js';
 import { fileToDataUrl } from '../../theme/apply.js';
 import { t, fmt } from '../../i18n/index.js';
 import { isPlainObject } from './settings-access.js';
@@ -34,7 +34,10 @@ export async function exportTheme() {
     alertTooLarge();
     return;
   }
-  invoke('export_theme', { content }).catch(() => {});
+  // false: the file could not be written (cancelling answers null).
+  invoke('export_theme', { content }).then((written) => {
+    if (written === false) window.alert(t('exportFailed'));
+  }, () => {});
 }
 
 export async function importTheme() {
@@ -55,19 +58,20 @@ export async function importTheme() {
   }
   try {
     const doc = JSON.parse(reply.json);
+    let stored = null;
     if (isPlainObject(doc) && Object.hasOwn(doc, 'homeBgData')) {
       const data = doc.homeBgData;
       delete doc.homeBgData;
       if (typeof data === 'string' && data !== '') {
         const path = await invoke('save_theme_image', { dataUrl: data });
         if (typeof path === 'string' && path) {
-          doc.homeBg = path;
+          doc.homeBg = stored = path;
           doc.homeBgDefault = false;
           doc.homeBgColor = '';
         }
       }
     }
-    applyThemeData(doc);
+    applyThemeData(keepOwnBackground(doc, stored));
     rebuildIfOpen();
   } catch {
     /* silent: what was applied stays */

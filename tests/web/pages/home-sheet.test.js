@@ -292,7 +292,7 @@ test('an export that could not be written is told; a cancelled or written one is
     });
     await p.page.click('#s-export');
     await p.waitForCall('export_theme');
-    await sleep(150);
+    await settle(p);
     assert.deepEqual(alerts, expected, name);
     assert.deepEqual(p.errors, [], name);
     await p.close();
