@@ -1,17 +1,16 @@
-// Build-time packer: compresses every file below a folder into one blob of Brotli streams and
-// writes a C++ source that embeds the blob, the file table, the SHA-256 digests of the script
-// modules, optional text files and an optional 32x32 RGBA icon.
+// Build-time packer: joins the Brotli streams of every file below a folder (made beforehand by
+// compress_asset, one build step per file, as <compressed>/<path>.br) into one blob and writes a
+// C++ source that embeds the blob, the file table, the SHA-256 digests of the script modules,
+// optional text files and an optional 32x32 RGBA icon.
 //
-//   pack_assets --function NAME --root DIR --cpp OUT.cpp --blob OUT.bin
-//               [--text KEY=FILE]... [--icon PNG] [--quality 0..11]
+//   pack_assets --function NAME --root DIR --compressed DIR --cpp OUT.cpp --blob OUT.bin
+//               [--text KEY=FILE]... [--icon PNG]
 //
 // The generated source defines `const chimelo::shell::gtk::PackedBundle& NAME()`.
-#include <brotli/encode.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -22,7 +21,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -32,11 +30,11 @@ namespace {
 struct Options {
   std::string function;
   fs::path root;
+  fs::path compressed;
   fs::path cpp_out;
   fs::path blob_out;
   std::vector<std::pair<std::string, fs::path>> texts;
   std::optional<fs::path> icon;
-  int quality = 11;
 };
 
 struct Entry {
@@ -80,14 +78,14 @@ Options parse_options(int argc, char** argv) {
       options.function = value();
     } else if (arg == "--root") {
       options.root = value();
+    } else if (arg == "--compressed") {
+      options.compressed = value();
     } else if (arg == "--cpp") {
       options.cpp_out = value();
     } else if (arg == "--blob") {
       options.blob_out = value();
     } else if (arg == "--icon") {
       options.icon = fs::path(value());
-    } else if (arg == "--quality") {
-      options.quality = std::stoi(value());
     } else if (arg == "--text") {
       std::string pair = value();
       auto eq = pair.find('=');
@@ -97,9 +95,9 @@ Options parse_options(int argc, char** argv) {
       fail("unknown option " + arg);
     }
   }
-  if (options.function.empty() || options.root.empty() || options.cpp_out.empty() ||
-      options.blob_out.empty()) {
-    fail("--function, --root, --cpp and --blob are required");
+  if (options.function.empty() || options.root.empty() || options.compressed.empty() ||
+      options.cpp_out.empty() || options.blob_out.empty()) {
+    fail("--function, --root, --compressed, --cpp and --blob are required");
   }
   return options;
 }
@@ -126,35 +124,12 @@ std::vector<Entry> collect(const fs::path& root) {
   return entries;
 }
 
-std::string brotli(const std::string& input, int quality) {
-  std::string out(BrotliEncoderMaxCompressedSize(input.size()) + 64, '\0');
-  size_t out_size = out.size();
-  if (!BrotliEncoderCompress(quality, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_GENERIC, input.size(),
-                             reinterpret_cast<const uint8_t*>(input.data()), &out_size,
-                             reinterpret_cast<uint8_t*>(out.data()))) {
-    fail("brotli compression failed");
-  }
-  out.resize(out_size);
-  return out;
-}
-
-void compress_all(std::vector<Entry>& entries, int quality) {
-  // Largest first so the fonts start early; one worker per core.
-  std::vector<Entry*> order;
-  for (auto& e : entries) order.push_back(&e);
-  std::sort(order.begin(), order.end(),
-            [](const Entry* a, const Entry* b) { return a->content.size() > b->content.size(); });
-  std::atomic<size_t> next{0};
-  unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> pool;
-  for (unsigned w = 0; w < workers; ++w) {
-    pool.emplace_back([&] {
-      for (size_t i = next++; i < order.size(); i = next++) {
-        order[i]->compressed = brotli(order[i]->content, quality);
-      }
-    });
-  }
-  for (auto& t : pool) t.join();
+// The Brotli stream the build made for `entry`; a file the build did not compress is an error.
+std::string compressed_stream(const fs::path& compressed_root, const Entry& entry) {
+  const fs::path stream = compressed_root / (entry.key.substr(1) + ".br");
+  if (!fs::is_regular_file(stream))
+    fail("no compressed copy of " + entry.key + " at " + stream.string());
+  return read_file(stream);
 }
 
 bool is_script_module(const std::string& key) {
@@ -258,8 +233,10 @@ std::string asm_path(const fs::path& path) {
 int main(int argc, char** argv) {
   Options options = parse_options(argc, argv);
   std::vector<Entry> entries = collect(options.root);
-  for (auto& e : entries) e.content = read_file(e.file);
-  compress_all(entries, options.quality);
+  for (auto& e : entries) {
+    e.content = read_file(e.file);
+    e.compressed = compressed_stream(options.compressed, e);
+  }
 
   std::string blob;
   std::ostringstream table, digests;

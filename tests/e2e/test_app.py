@@ -132,7 +132,7 @@ class OneRunningCopy(AppTestCase):
 
     def test_glib_options_and_unknown_arguments_change_nothing(self):
         for args in (["--gapplication-service"],
-                     ["--gapplication-app-id=org.example.Other", "--help", "-x"],
+                     ["--gapplication-app-id=org.example.Other", "-h", "-x"],
                      ["--", "--gapplication-service", "a file.txt"]):
             with self.subTest(args=args):
                 desktop = self.start(settings={"language": "en"}, args=args)

@@ -54,6 +54,9 @@ GtkLauncher::GtkLauncher(int argc, char** argv, const PackedBundle& bundle)
     : argc_(argc), argv_(argv), bundle_(bundle) {
   keep_gl_out_of_this_process();
   mark_main_thread();
+  // The windows' WM_CLASS comes from this name (the window host is given it too), and the menu
+  // entry's StartupWMClass matches it, whatever name the program was started by.
+  g_set_prgname("zolbe-chimelo");
   // Window positions matter (pop-up, layout editor); Wayland ignores them, XWayland does not.
   gdk_set_allowed_backends("x11,*");
   app_ = gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_COMMAND_LINE);

@@ -112,9 +112,10 @@ TEST(DesktopAutostartEntry, EntryText) {
   EXPECT_EQ(autostart_entry_text("/usr/bin/zolbe-chimelo"),
             "[Desktop Entry]\n"
             "Type=Application\n"
-            "Version=1.5\n"
+            "Version=1.4\n"
             "Name=ZOLBE-Chimelo\n"
             "Exec=\"/usr/bin/zolbe-chimelo\"\n"
+            "Icon=com.zolbe-chimelo.app\n"
             "Terminal=false\n");
 }
 

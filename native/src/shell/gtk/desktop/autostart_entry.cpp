@@ -58,11 +58,15 @@ std::optional<std::string> autostart_entry_text(std::string_view executable) {
   std::string text;
   text += "[Desktop Entry]\n";
   text += "Type=Application\n";
-  text += "Version=1.5\n";
+  // The newest version that the validators of older desktops (Debian 12's) know.
+  text += "Version=1.4\n";
   text += "Name=";
   text += kAutostartEntryName;
   text += "\n";
   text += "Exec=" + *exec + "\n";
+  text += "Icon=";
+  text += kAutostartEntryIcon;
+  text += "\n";
   text += "Terminal=false\n";
   return text;
 }

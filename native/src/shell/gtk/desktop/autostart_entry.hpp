@@ -10,6 +10,8 @@ namespace chimelo::shell::gtk {
 
 // The entry's file name and its Name= value.
 inline constexpr std::string_view kAutostartEntryName = "ZOLBE-Chimelo";
+// The icon's name in the icon theme, as installed with the menu entry.
+inline constexpr std::string_view kAutostartEntryIcon = "com.zolbe-chimelo.app";
 
 // One Exec argument, quoted so that a launcher hands it over unchanged: always in double
 // quotes, with `"`, `` ` ``, `$` and `\` backslash-escaped, `%` doubled (no field code), and the
