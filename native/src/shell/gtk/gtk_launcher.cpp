@@ -8,6 +8,7 @@
 #include "shell/gtk/desktop/desktop_services.hpp"
 #include "shell/gtk/desktop/file_dialogs_native.hpp"
 #include "shell/gtk/gl_kept_out.hpp"
+#include "shell/gtk/host/memory_return.hpp"
 #include "shell/gtk/instance_lock.hpp"
 #include "shell/gtk/main_thread.hpp"
 
@@ -54,6 +55,8 @@ bool keep_one_copy_without_bus(GApplication* app) {
 GtkLauncher::GtkLauncher(int argc, char** argv, const PackedBundle& bundle)
     : argc_(argc), argv_(argv), bundle_(bundle) {
   keep_gl_out_of_this_process();
+  // The pages' large messages (theme images) leave no memory behind in the tray.
+  return_large_blocks_when_freed();
   mark_main_thread();
   // Window positions matter (pop-up, layout editor); Wayland ignores them, XWayland does not.
   gdk_set_allowed_backends("x11,*");

@@ -101,6 +101,8 @@ void deliver(const StatePtr& state, std::shared_ptr<json> message, std::size_t b
 
 void refuse(const StatePtr& state, std::size_t bytes) {
   queue_on_main_thread([state, bytes] {
+    // The reader held up to the cap of it before it gave up.
+    give_back_memory_soon();
     if (state->closed || !state->on_oversized) return;
     try {
       state->on_oversized(bytes);

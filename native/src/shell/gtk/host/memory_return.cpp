@@ -12,6 +12,10 @@ guint pending_trim = 0;
 
 }  // namespace
 
+void return_large_blocks_when_freed() {
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeMessageBytes));
+}
+
 void give_back_memory_soon() {
   // Each call pushes the trim back: it runs once the last of a burst has been dealt with.
   if (pending_trim) g_source_remove(pending_trim);
