@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "shell/gtk/desktop/desktop_services.hpp"
+#include "shell/gtk/desktop/file_dialogs_native.hpp"
 #include "shell/gtk/gl_kept_out.hpp"
+#include "shell/gtk/host/memory_return.hpp"
 #include "shell/gtk/instance_lock.hpp"
 #include "shell/gtk/main_thread.hpp"
 
@@ -53,6 +55,8 @@ bool keep_one_copy_without_bus(GApplication* app) {
 GtkLauncher::GtkLauncher(int argc, char** argv, const PackedBundle& bundle)
     : argc_(argc), argv_(argv), bundle_(bundle) {
   keep_gl_out_of_this_process();
+  // The pages' large messages (theme images) leave no memory behind in the tray.
+  return_large_blocks_when_freed();
   mark_main_thread();
   // The windows' WM_CLASS comes from this name (the window host is given it too), and the menu
   // entry's StartupWMClass matches it, whatever name the program was started by.
@@ -64,7 +68,11 @@ GtkLauncher::GtkLauncher(int argc, char** argv, const PackedBundle& bundle)
   g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
   g_signal_connect(app_, "handle-local-options", G_CALLBACK(on_handle_local_options), this);
   tray_ = make_tray(app_);
-  dialogs_ = make_dialogs();
+  // A file dialog belongs to the window whose page opened it, and closes with it.
+  auto dialogs = std::make_unique<NativeFileDialogs>([this] { return shell_.calling_window(); });
+  shell_.set_window_gone_listener(
+      [dialogs = dialogs.get()](const std::string& label) { dialogs->window_gone(label); });
+  dialogs_ = std::move(dialogs);
   autostart_ = make_autostart();
 }
 
@@ -106,6 +114,7 @@ int GtkLauncher::run_loop() {
   char* program_only[] = {argc_ > 0 && argv_[0] ? argv_[0] : program, nullptr};
   const int status = g_application_run(G_APPLICATION(app_), 1, program_only);
   shell_.loop_ended();
+  shell_.shut_down();
   // A second copy hands its command line to the first and ends with the status it answers.
   return primary_ ? exit_code_ : status;
 }

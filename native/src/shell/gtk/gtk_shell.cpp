@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "shell/gtk/icon_pixbuf.hpp"
 #include "shell/gtk/main_thread.hpp"
@@ -30,6 +31,10 @@ void GtkShell::loop_started(QuitLoop quit) {
   quit_ = std::move(quit);
   loop_running_ = true;
   if (context_) set_default_window_icon(context_->default_icon);
+}
+
+void GtkShell::shut_down() {
+  if (views_) views_->shut_down();
 }
 
 void GtkShell::loop_ended() {
@@ -152,6 +157,7 @@ Status GtkShell::post(Task task) {
 
 void GtkShell::exit(int code) {
   if (!loop_running_) {
+    shut_down();
     windows_.clear();
     std::cout.flush();
     std::cerr.flush();
@@ -184,10 +190,13 @@ std::optional<Icon> GtkShell::default_window_icon() {
   return context_->default_icon;
 }
 
-void GtkShell::dispatch_app_command(std::string_view, std::string_view cmd, std::string args_json,
-                                    Responder reply) {
+void GtkShell::dispatch_app_command(std::string_view label, std::string_view cmd,
+                                    std::string args_json, Responder reply) {
   if (!hooks_) return reply(Reply::error("Command " + std::string(cmd) + " not found"));
+  // What the command opens (a file dialog) knows whose it is.
+  std::string outer = std::exchange(calling_window_, std::string(label));
   hooks_->dispatch(cmd, args_json, std::move(reply));
+  calling_window_ = std::move(outer);
 }
 
 void GtkShell::run_builtin(std::string_view label, const PageRequest& request, Responder reply) {
@@ -208,8 +217,10 @@ void GtkShell::close_after_reply(std::string_view label) {
 void GtkShell::retire(std::map<std::string, std::unique_ptr<WebWindow>, std::less<>>::iterator it) {
   // The window may be inside one of its own callbacks: delete it from a fresh main-loop turn.
   WebWindow* window = it->second.release();
+  const std::string label = it->first;
   windows_.erase(it);
   queue_on_main_thread([window] { delete window; });
+  if (window_gone_) window_gone_(label);
 }
 
 void GtkShell::window_destroyed(const std::string& label) {

@@ -48,6 +48,15 @@ class GtkShell final : public Shell,
   /// The loop has ended: no more tasks are accepted.
   void loop_ended();
 
+  /// The program is ending: the windows' host ends now, for sure.
+  void shut_down();
+  /// The label of the window whose page's command is being dispatched; empty otherwise.
+  const std::string& calling_window() const { return calling_window_; }
+  /// Told the label of each window that goes (closed, or gone from outside).
+  void set_window_gone_listener(std::function<void(const std::string&)> listener) {
+    window_gone_ = std::move(listener);
+  }
+
   /// The window with this label, or null (for tests and the benchmark).
   WebWindow* find_window(std::string_view label);
 
@@ -99,6 +108,8 @@ class GtkShell final : public Shell,
   std::atomic<bool> accepting_{true};
   bool loop_running_ = false;
   QuitLoop quit_;
+  std::string calling_window_;
+  std::function<void(const std::string&)> window_gone_;
 };
 
 }  // namespace chimelo::shell::gtk

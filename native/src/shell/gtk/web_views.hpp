@@ -22,6 +22,8 @@ class WebViews {
                                                          PageChannelHost& host,
                                                          WebWindowObserver& observer,
                                                          const WindowDescription& description) = 0;
+  /// The program is ending: whatever runs the windows ends now, for sure.
+  virtual void shut_down() {}
 };
 
 /// File name of the module, beside the program.

@@ -3,7 +3,10 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "shell/gtk/desktop/file_dialogs_filters.hpp"
 
@@ -11,11 +14,21 @@ namespace chimelo::shell::gtk {
 
 namespace {
 
-// One open dialog and whom to tell; freed when the dialog answers.
+// One open dialog, whom to tell and the window that asked; freed when the dialog answers.
 struct PendingDialog {
   GtkFileChooserNative* dialog;
   Dialogs::PathCallback done;
+  std::string caller;
+  std::shared_ptr<NativeFileDialogs::Open> open;
 };
+
+}  // namespace
+
+struct NativeFileDialogs::Open {
+  std::set<PendingDialog*> dialogs;
+};
+
+namespace {
 
 GtkWindow* active_window() {
   GApplication* app = g_application_get_default();
@@ -34,8 +47,19 @@ void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters
   }
 }
 
+// Lets the dialog go and gives its answer.
+void finish(PendingDialog* raw, std::optional<std::filesystem::path> chosen) {
+  std::unique_ptr<PendingDialog> pending(raw);
+  pending->open->dialogs.erase(raw);
+  g_signal_handlers_disconnect_by_data(pending->dialog, raw);
+  g_object_unref(pending->dialog);
+  try {
+    pending->done(std::move(chosen));
+  } catch (...) {
+  }
+}
+
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
   std::optional<std::filesystem::path> chosen;
   if (response == GTK_RESPONSE_ACCEPT) {
     if (gchar* filename = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
@@ -43,21 +67,33 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
       g_free(filename);
     }
   }
-  g_signal_handlers_disconnect_by_data(dialog, data);
-  g_object_unref(dialog);
-  try {
-    pending->done(std::move(chosen));
-  } catch (...) {
-  }
+  finish(static_cast<PendingDialog*>(data), std::move(chosen));
 }
 
-void show(GtkFileChooserNative* dialog, Dialogs::PathCallback done) {
-  auto* pending = new PendingDialog{dialog, std::move(done)};
+void show(GtkFileChooserNative* dialog, Dialogs::PathCallback done, std::string caller,
+          const std::shared_ptr<NativeFileDialogs::Open>& open) {
+  auto* pending = new PendingDialog{dialog, std::move(done), std::move(caller), open};
+  open->dialogs.insert(pending);
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
 }  // namespace
+
+NativeFileDialogs::NativeFileDialogs(CallerOf caller_of)
+    : caller_of_(std::move(caller_of)), open_(std::make_shared<Open>()) {}
+
+void NativeFileDialogs::window_gone(const std::string& label) {
+  std::vector<PendingDialog*> closing;
+  for (PendingDialog* pending : open_->dialogs) {
+    if (!label.empty() && pending->caller == label) closing.push_back(pending);
+  }
+  for (PendingDialog* pending : closing) {
+    g_signal_handlers_disconnect_by_data(pending->dialog, pending);
+    gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(pending->dialog));
+    finish(pending, std::nullopt);
+  }
+}
 
 void NativeFileDialogs::open_file(OpenFileOptions options, PathCallback done) {
   GtkFileChooserNative* dialog =
@@ -67,7 +103,7 @@ void NativeFileDialogs::open_file(OpenFileOptions options, PathCallback done) {
   gtk_file_chooser_set_select_multiple(chooser, FALSE);
   gtk_file_chooser_set_local_only(chooser, TRUE);
   add_filters(chooser, options.filters);
-  show(dialog, std::move(done));
+  show(dialog, std::move(done), caller_of_ ? caller_of_() : std::string(), open_);
 }
 
 void NativeFileDialogs::save_file(SaveFileOptions options, PathCallback done) {
@@ -80,7 +116,7 @@ void NativeFileDialogs::save_file(SaveFileOptions options, PathCallback done) {
   if (!options.default_name.empty()) {
     gtk_file_chooser_set_current_name(chooser, options.default_name.c_str());
   }
-  show(dialog, std::move(done));
+  show(dialog, std::move(done), caller_of_ ? caller_of_() : std::string(), open_);
 }
 
 }  // namespace chimelo::shell::gtk

@@ -1,18 +1,24 @@
 #include "shell/gtk/host/remote_web_views.hpp"
 
 #include <gio/gio.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <vector>
 
 #include "shell/gtk/gl_kept_out.hpp"
+#include "shell/gtk/host/host_liveness.hpp"
 #include "shell/gtk/host/line_channel.hpp"
+#include "shell/gtk/host/memory_return.hpp"
 #include "shell/gtk/host/remote_window.hpp"
 #include "shell/gtk/host/window_description_json.hpp"
+#include "shell/gtk/host/window_failure_notice.hpp"
 #include "shell/gtk/host/window_host_protocol.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/program_folder.hpp"
@@ -23,24 +29,92 @@ using json = nlohmann::json;
 using host_protocol::read_pair;
 using host_protocol::text;
 
+namespace {
+
+constexpr guint kWatchIntervalMs = 250;
+
+pid_t tray_pid = 0;
+
+// In the host, between fork and exec: its own process group, which its engine's helpers join,
+// so that all of them can be ended at once; and death with the tray, however the tray ends.
+void host_child_setup(gpointer) {
+  ::setpgid(0, 0);
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The tray may have died before the line above.
+  if (::getppid() != tray_pid) ::_exit(127);
+}
+
+// SIGKILL, which ends a stopped process too, to the host's whole group.
+void kill_host(GSubprocess* process) {
+  const char* id = g_subprocess_get_identifier(process);
+  if (!id) return;  // already gone and reaped
+  const pid_t pid = static_cast<pid_t>(std::atoi(id));
+  if (pid <= 0) return;
+  if (::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL);
+}
+
+std::string seconds(HostLiveness::Clock::duration span) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(span).count()) + " s";
+}
+
+// How a process ended, for a message.
+std::string ending_of(GSubprocess* process) {
+  if (g_subprocess_get_if_exited(process)) {
+    return "exit status " + std::to_string(g_subprocess_get_exit_status(process));
+  }
+  if (g_subprocess_get_if_signaled(process)) {
+    return std::string("signal ") + g_strsignal(g_subprocess_get_term_sig(process));
+  }
+  return "unknown cause";
+}
+
+// Tells `what` with how the host ended, once it has been reaped.
+void tell_when_ended(GSubprocess* process, std::string what, RemoteWebViews::TellFailure tell) {
+  struct Waiting {
+    std::string what;
+    RemoteWebViews::TellFailure tell;
+  };
+  g_subprocess_wait_async(
+      process, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Waiting> waiting(static_cast<Waiting*>(data));
+        g_subprocess_wait_finish(G_SUBPROCESS(source), result, nullptr);
+        if (waiting->tell)
+          waiting->tell(waiting->what + " (" + ending_of(G_SUBPROCESS(source)) + ").");
+      },
+      new Waiting{std::move(what), std::move(tell)});
+}
+
+}  // namespace
+
 /// One running host process and its windows.
 struct RemoteWebViews::Session {
   GSubprocess* process = nullptr;
   std::unique_ptr<LineChannel> channel;
   std::map<std::string, RemoteWindow*, std::less<>> windows;
   guint idle_source = 0;
+  HostLiveness liveness;
 
   ~Session() {
     if (idle_source) g_source_remove(idle_source);
-    channel.reset();  // the host reads the end of its socket and ends
-    if (process) g_object_unref(process);
+    channel.reset();
+    if (process) {
+      kill_host(process);
+      g_object_unref(process);  // GLib still reaps it
+    }
   }
 };
 
 RemoteWebViews::RemoteWebViews(std::string host_path, unsigned idle_ms)
-    : host_path_(std::move(host_path)), idle_ms_(idle_ms) {}
+    : host_path_(std::move(host_path)), idle_ms_(idle_ms), tell_failure_(tell_window_failure) {}
 
 RemoteWebViews::~RemoteWebViews() {
+  shut_down();
+}
+
+void RemoteWebViews::shut_down() {
+  if (watch_source_) g_source_remove(watch_source_);
+  watch_source_ = 0;
   if (!session_) return;
   for (auto& [label, window] : session_->windows) window->detach();
   session_.reset();
@@ -57,6 +131,8 @@ Status RemoteWebViews::start_session() {
   }
   constexpr int kHostFd = 3;
   g_subprocess_launcher_take_fd(launcher, fds[1], kHostFd);
+  tray_pid = ::getpid();
+  g_subprocess_launcher_set_child_setup(launcher, host_child_setup, nullptr, nullptr);
   // The host's windows carry the program's name (WM_CLASS), as they did in one process.
   const char* name = g_get_prgname();
   std::vector<const char*> argv{host_path_.c_str(), "--socket-fd=3"};
@@ -69,20 +145,22 @@ Status RemoteWebViews::start_session() {
     std::string message = error ? error->message : "unknown error";
     g_clear_error(&error);
     ::close(fds[0]);
-    return Status::failure("cannot start the window host: " + message);
+    return Status::failure("cannot start the window host " + host_path_ + ": " + message);
   }
   auto session = std::make_shared<Session>();
   session->process = process;
   std::weak_ptr<Session> weak = session;
   session->channel = std::make_unique<LineChannel>(
       fds[0],
-      [this, weak](const json& message) {
+      [this, weak](json& message) {
         if (weak.lock() == session_) handle(message);
       },
       [this, weak] {
-        if (weak.lock() != session_) return;
-        std::cerr << "the window host stopped; its windows are closed" << std::endl;
-        end_session();
+        if (weak.lock() == session_) host_lost();
+      },
+      [](std::size_t bytes) {
+        std::cerr << "zolbe-chimelo: a message of " << bytes
+                  << " bytes from the window host was too large and was skipped" << std::endl;
       });
   session_ = std::move(session);
   return Status::success();
@@ -105,28 +183,46 @@ Result<std::unique_ptr<WebWindow>> RemoteWebViews::make_window(const AppContext&
   }
   if (!session_) {
     Status started = start_session();
-    if (!started.ok()) return R::failure(started.error());
+    if (!started.ok()) {
+      if (tell_failure_) tell_failure_(started.error());
+      return R::failure(started.error());
+    }
   }
   const std::uint64_t serial = next_serial_++;
-  auto window = std::make_unique<RemoteWindow>(*this, host, observer, d, serial);
+  auto window =
+      std::make_unique<RemoteWindow>(*this, host, observer, d, serial, WindowHold::Clock::now());
   session_->windows[d.label] = window.get();
   send({{"op", "build"}, {"serial", serial}, {"window", window_description_to_json(d)}});
+  window_asked_for();
   windows_changed();
   return R::of(std::move(window));
 }
 
 void RemoteWebViews::send(const json& message) {
-  if (session_) session_->channel->send(message);
+  if (!session_) return;
+  Status sent = session_->channel->send(message);
+  if (!sent.ok()) {
+    std::cerr << "zolbe-chimelo: not sent to the window host: " << sent.error() << std::endl;
+  }
+}
+
+void RemoteWebViews::window_asked_for() {
+  if (!session_) return;
+  if (auto ping = session_->liveness.asked(HostLiveness::Clock::now())) {
+    send({{"op", "ping"}, {"id", *ping}});
+  }
+  keep_watching();
 }
 
 void RemoteWebViews::windows_changed() {
   if (!session_) return;
   bool held = false;
-  for (const auto& [label, window] : session_->windows) held = held || window->holds_host();
+  for (const auto& [label, window] : session_->windows) held = held || window->hold().holds();
   Session& session = *session_;
   if (held) {
     if (session.idle_source) g_source_remove(session.idle_source);
     session.idle_source = 0;
+    keep_watching();
     return;
   }
   if (session.idle_source) return;
@@ -141,12 +237,79 @@ void RemoteWebViews::windows_changed() {
       this, nullptr);
 }
 
+void RemoteWebViews::keep_watching() {
+  if (watch_source_) return;
+  watch_source_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kWatchIntervalMs,
+      [](gpointer self) -> gboolean {
+        auto* views = static_cast<RemoteWebViews*>(self);
+        views->watch_source_ = 0;
+        views->watch();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void RemoteWebViews::watch() {
+  if (!session_) return;
+  const auto now = HostLiveness::Clock::now();
+  if (session_->liveness.overdue(now)) {
+    const bool started = session_->liveness.ever_answered();
+    const std::string what =
+        started ? "The window host stopped answering for " + seconds(HostLiveness::kAnswerWithin) +
+                      "; it was ended, and the next window starts a new one."
+                : "The window host did not answer within " + seconds(HostLiveness::kAnswerWithin) +
+                      " of its start; it was ended, and the next window tries again.";
+    end_session();
+    if (tell_failure_) tell_failure_(what);
+    return;
+  }
+  bool awaited = session_->liveness.waiting();
+  bool gave_up = false;
+  std::vector<std::string> titles;
+  for (auto& [label, window] : session_->windows) {
+    if (window->hold().gives_up(now)) {
+      gave_up = true;
+      titles.push_back(window->title().empty() ? label : window->title());
+    }
+    awaited = awaited || window->hold().awaiting_page();
+  }
+  for (const auto& title : titles) {
+    if (tell_failure_) {
+      tell_failure_("The window \"" + title +
+                    "\" did not appear: its page did not show it within " +
+                    seconds(WindowHold::kPageShowsWithin) + ".");
+    }
+  }
+  if (gave_up) windows_changed();
+  if (awaited && session_) keep_watching();
+}
+
 void RemoteWebViews::forget(RemoteWindow& window) {
   if (!window.attached() || !session_) return;
   auto it = session_->windows.find(window.label());
   if (it != session_->windows.end() && it->second == &window) session_->windows.erase(it);
   send({{"op", "close"}, {"label", window.label()}});
   windows_changed();
+}
+
+void RemoteWebViews::host_lost() {
+  Session& session = *session_;
+  bool held = false;
+  for (const auto& [label, window] : session.windows) held = held || window->hold().holds();
+  GSubprocess* process = G_SUBPROCESS(g_object_ref(session.process));
+  const bool started = session.liveness.ever_answered();
+  end_session();
+  if (!started) {
+    tell_when_ended(process, "The window host " + host_path_ + " ended as it started",
+                    tell_failure_);
+  } else if (held) {
+    tell_when_ended(process, "The window host ended unexpectedly, and its windows closed",
+                    tell_failure_);
+  } else {
+    std::cerr << "zolbe-chimelo: the window host ended" << std::endl;
+  }
+  g_object_unref(process);
 }
 
 void RemoteWebViews::end_session() {
@@ -168,8 +331,12 @@ RemoteWindow* RemoteWebViews::window_of(const json& message) const {
   return it->second->serial() == message.value("serial", std::uint64_t{0}) ? it->second : nullptr;
 }
 
-void RemoteWebViews::handle(const json& message) {
+void RemoteWebViews::handle(json& message) {
   const std::string op = text(message, "op");
+  if (op == "pong") {
+    session_->liveness.answered(message.value("id", std::uint64_t{0}));
+    return;
+  }
   RemoteWindow* window = window_of(message);
   if (op == "request") {
     if (window) return handle_request(*window, message);
@@ -191,31 +358,48 @@ void RemoteWebViews::handle(const json& message) {
   } else if (op == "placed") {
     if (auto at = read_pair(message, "position")) window->placed({at->first, at->second});
   } else if (op == "destroyed") {
+    const bool lost = window->hold().awaiting_page();
+    const std::string title = window->title().empty() ? window->label() : window->title();
     session_->windows.erase(window->label());
     window->detach();
     window->observer().window_destroyed(window->label());
     windows_changed();
+    // Its page never showed it: the user would otherwise wait for it in vain.
+    if (lost && tell_failure_) {
+      tell_failure_("The window \"" + title + "\" closed before its page could show it.");
+    }
   }
 }
 
-void RemoteWebViews::handle_request(RemoteWindow& window, const json& message) {
-  if (window.page_started()) windows_changed();
+void RemoteWebViews::handle_request(RemoteWindow& window, json& message) {
   // Answered once, on the main thread, to the host that asked (if it still runs).
   std::weak_ptr<Session> weak = session_;
   const auto id = message.value("id", std::uint64_t{0});
-  Responder reply = [weak, id](Reply result) {
-    auto answer = [weak, id, result = std::move(result)]() mutable {
+  auto args_it = message.find("args");
+  std::string args = args_it != message.end() && args_it->is_string()
+                         ? std::move(args_it->get_ref<std::string&>())
+                         : std::string();
+  // The work on a large argument (a theme image) ends with its reply: then its memory can go.
+  const bool large = args.size() >= kLargeMessageBytes;
+  Responder reply = [weak, id, large](Reply result) {
+    auto answer = [weak, id, large, result = std::move(result)]() mutable {
       if (auto session = weak.lock()) {
-        session->channel->send(
+        Status sent = session->channel->send(
             {{"op", "reply"}, {"id", id}, {"ok", result.ok}, {"text", std::move(result.text)}});
+        if (!sent.ok()) {
+          session->channel->send({{"op", "reply"},
+                                  {"id", id},
+                                  {"ok", false},
+                                  {"text", "the answer was not sent: " + sent.error()}});
+        }
       }
+      if (large) give_back_memory_soon();
     };
     if (on_main_thread()) return answer();
     queue_on_main_thread(std::move(answer));
   };
   const std::string label = window.label();
   const std::string cmd = text(message, "cmd");
-  std::string args = text(message, "args");
   if (!message.value("builtin", false)) {
     return window.page_host().dispatch_app_command(label, cmd, std::move(args), std::move(reply));
   }
@@ -226,6 +410,10 @@ void RemoteWebViews::handle_request(RemoteWindow& window, const json& message) {
 }
 
 Result<std::unique_ptr<WebViews>> window_host_views() {
+  // A test puts a stand-in (a host that hangs or cannot start) in the real one's place.
+  if (const char* stand_in = std::getenv("CHIMELO_WINDOW_HOST"); stand_in && *stand_in) {
+    return Result<std::unique_ptr<WebViews>>::of(std::make_unique<RemoteWebViews>(stand_in));
+  }
   auto path = beside_program(kWindowHost);
   if (!path.ok()) return Result<std::unique_ptr<WebViews>>::failure(path.error());
   return Result<std::unique_ptr<WebViews>>::of(std::make_unique<RemoteWebViews>(path.value()));

@@ -1,11 +1,22 @@
 // The tray process's WebViews: every window lives in a window host, a process of its own
 // (chimelo-window-host, beside the program) with the web-view module. The host starts when a
 // window is needed and is ended a short while after the last window has hidden, which gives
-// back all that the web engine took (its libraries, heap and helper processes). A host that
-// fails or dies closes its windows; the next window starts a new one. Main thread only.
+// back all that the web engine took (its libraries, heap and helper processes).
+//
+// A window keeps the host while it is shown, and from its build until its page has shown it
+// or has failed (window_hold.hpp). Each time a window is asked for, the host must answer a ping
+// within a bound (host_liveness.hpp); one that does not is killed, and the next window starts
+// a new one. A host that cannot start, hangs, or dies with windows, and a window whose page
+// never shows it, are told to the user by the tray itself and on standard error. Ending a host
+// always kills its whole process group, so neither a stopped host nor its engine's helpers
+// outlive it; the host also dies with the tray. Main thread only.
 #pragma once
 
+#include <glib.h>
+
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +34,10 @@ inline constexpr const char* kWindowHost = "chimelo-window-host";
 
 class RemoteWebViews final : public WebViews {
  public:
+  using Clock = std::chrono::steady_clock;
+  /// How the user learns that windows cannot appear (tell_window_failure by default).
+  using TellFailure = std::function<void(const std::string& what)>;
+
   /// How long the host outlives the last shown window. Long enough that a reminder shown again
   /// right after the last one hid (or the home window reopened) finds the engine warm; short
   /// enough that the memory comes back well within a minute.
@@ -31,21 +46,28 @@ class RemoteWebViews final : public WebViews {
   explicit RemoteWebViews(std::string host_path, unsigned idle_ms = kIdleMilliseconds);
   RemoteWebViews(const RemoteWebViews&) = delete;
   RemoteWebViews& operator=(const RemoteWebViews&) = delete;
+  /// Kills the host, if one runs.
   ~RemoteWebViews() override;
+
+  void set_failure_teller(TellFailure tell) { tell_failure_ = std::move(tell); }
 
   /// Starts the host if none runs. Fails only when the host cannot be started at all; a host
   /// that fails later closes the window (the observer hears window_destroyed).
   Result<std::unique_ptr<WebWindow>> make_window(const AppContext& context, PageChannelHost& host,
                                                  WebWindowObserver& observer,
                                                  const WindowDescription& description) override;
+  /// Kills the host now; its windows do nothing from then on and nobody is told.
+  void shut_down() override;
 
   /// Whether a host process is running (for tests).
   bool host_running() const { return session_ != nullptr; }
 
   // For RemoteWindow.
   void send(const nlohmann::json& message);
-  /// A window was shown or hidden, its page ran, or it went: the host may now be idle.
+  /// A window was shown or hidden, or it went: the host may now be idle.
   void windows_changed();
+  /// A window was asked to appear: the host must show that it still answers.
+  void window_asked_for();
   /// The window is being deleted.
   void forget(RemoteWindow& window);
 
@@ -53,19 +75,28 @@ class RemoteWebViews final : public WebViews {
   struct Session;
 
   Status start_session();
-  void handle(const nlohmann::json& message);
-  void handle_request(RemoteWindow& window, const nlohmann::json& message);
+  void handle(nlohmann::json& message);
+  void handle_request(RemoteWindow& window, nlohmann::json& message);
   RemoteWindow* window_of(const nlohmann::json& message) const;
+  /// The host's socket closed: it ended or crashed.
+  void host_lost();
+  /// Checks the host's answer and the pages' time to show their windows; runs while either
+  /// is awaited.
+  void watch();
+  void keep_watching();
   /// Ends the host and closes its windows (the observers hear window_destroyed).
   void end_session();
 
   std::string host_path_;
   unsigned idle_ms_;
+  TellFailure tell_failure_;
   std::shared_ptr<Session> session_;
   std::uint64_t next_serial_ = 1;
+  guint watch_source_ = 0;
 };
 
-/// WebViews over a window host beside the program.
+/// WebViews over a window host beside the program. The variable CHIMELO_WINDOW_HOST, when set,
+/// names another program to start instead (for tests that put a failing host in its place).
 Result<std::unique_ptr<WebViews>> window_host_views();
 
 }  // namespace chimelo::shell::gtk

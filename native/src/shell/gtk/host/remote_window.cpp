@@ -41,14 +41,14 @@ PhysicalSize physical(LogicalSize size, double scale) {
 
 RemoteWindow::RemoteWindow(RemoteWebViews& views, PageChannelHost& host,
                            WebWindowObserver& observer, const WindowDescription& d,
-                           std::uint64_t serial)
+                           std::uint64_t serial, WindowHold::Clock::time_point built_at)
     : views_(views),
       host_(host),
       observer_(observer),
       label_(d.label),
+      title_(d.title),
       serial_(serial),
-      visible_(d.visible),
-      awaiting_page_(!d.visible),
+      hold_(d.visible, built_at),
       position_(d.centered ? std::nullopt : d.position),
       size_(physical(d.inner_size, display_scale())) {}
 
@@ -64,8 +64,12 @@ void RemoteWindow::op(const char* name, nlohmann::json fields) {
 }
 
 void RemoteWindow::set_visible(bool visible) {
-  visible_ = visible;
-  if (visible) awaiting_page_ = false;
+  if (visible) {
+    hold_.shown();
+    views_.window_asked_for();
+  } else {
+    hold_.hidden();
+  }
   views_.windows_changed();
 }
 
@@ -138,13 +142,13 @@ double RemoteWindow::scale_factor() const {
 }
 
 Status RemoteWindow::start_dragging() {
-  if (!visible_) return Status::failure("window is hidden");
+  if (!hold_.visible()) return Status::failure("window is hidden");
   op("startDragging");
   return Status::success();
 }
 
 Status RemoteWindow::start_resize_dragging(std::string_view direction) {
-  if (!visible_) return Status::failure("window is hidden");
+  if (!hold_.visible()) return Status::failure("window is hidden");
   if (std::find(kResizeDirections.begin(), kResizeDirections.end(), direction) ==
       kResizeDirections.end()) {
     return Status::failure("unknown resize direction " + std::string(direction));

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/gtk/host/window_hold.hpp"
 #include "shell/gtk/pages/page_channel_host.hpp"
 #include "shell/gtk/web_window.hpp"
 #include "shell/window_description.hpp"
@@ -22,7 +23,8 @@ class RemoteWebViews;
 class RemoteWindow final : public WebWindow {
  public:
   RemoteWindow(RemoteWebViews& views, PageChannelHost& host, WebWindowObserver& observer,
-               const WindowDescription& description, std::uint64_t serial);
+               const WindowDescription& description, std::uint64_t serial,
+               WindowHold::Clock::time_point built_at);
   RemoteWindow(const RemoteWindow&) = delete;
   RemoteWindow& operator=(const RemoteWindow&) = delete;
   /// Closes the window in the host (while it still runs); tells the observer nothing.
@@ -53,11 +55,9 @@ class RemoteWindow final : public WebWindow {
   std::uint64_t serial() const { return serial_; }
   PageChannelHost& page_host() const { return host_; }
   WebWindowObserver& observer() const { return observer_; }
-  /// The window keeps its host running: it is shown, or it was built hidden and its page, which
-  /// will show it, has not run yet.
-  bool holds_host() const { return visible_ || awaiting_page_; }
-  /// The page has called the tray; true when that ends a wait for it.
-  bool page_started() { return std::exchange(awaiting_page_, false); }
+  const std::string& title() const { return title_; }
+  /// Whether the window keeps its host running.
+  WindowHold& hold() { return hold_; }
   void resized(PhysicalSize size) { size_ = size; }
   void placed(LogicalPosition position) { position_ = position; }
   /// The host has gone: from now on operations do nothing.
@@ -73,10 +73,10 @@ class RemoteWindow final : public WebWindow {
   PageChannelHost& host_;
   WebWindowObserver& observer_;
   std::string label_;
+  std::string title_;
   std::uint64_t serial_;
   bool attached_ = true;
-  bool visible_;
-  bool awaiting_page_;
+  WindowHold hold_;
   std::optional<LogicalPosition> position_;
   PhysicalSize size_;
 };

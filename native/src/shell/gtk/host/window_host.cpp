@@ -31,15 +31,23 @@ WindowHost::WindowHost(const AppContext& context, WebViews& views, int fd,
     : context_(context),
       views_(views),
       channel_(
-          fd, [this](const json& message) { handle(message); },
-          [ended = std::move(ended)] { ended(); }) {}
+          fd, [this](json& message) { handle(message); }, [ended = std::move(ended)] { ended(); },
+          [](std::size_t bytes) {
+            std::cerr << "window host: a message of " << bytes
+                      << " bytes from the program was too large and was skipped" << std::endl;
+          }) {}
 
 WindowHost::~WindowHost() {
   windows_.clear();
 }
 
-void WindowHost::handle(const json& message) {
+void WindowHost::handle(json& message) {
   const std::string op = text(message, "op");
+  // The program asks whether this loop still turns.
+  if (op == "ping") {
+    channel_.send({{"op", "pong"}, {"id", message.value("id", std::uint64_t{0})}});
+    return;
+  }
   if (op == "build") {
     return build(message.value("serial", std::uint64_t{0}), message.value("window", json()));
   }
@@ -48,7 +56,10 @@ void WindowHost::handle(const json& message) {
     if (it == pending_.end()) return;
     Responder reply = std::move(it->second);
     pending_.erase(it);
-    std::string answer = text(message, "text");
+    auto text_it = message.find("text");
+    std::string answer = text_it != message.end() && text_it->is_string()
+                             ? std::move(text_it->get_ref<std::string&>())
+                             : std::string();
     return reply(message.value("ok", false) ? Reply::success(std::move(answer))
                                             : Reply::error(std::move(answer)));
   }
@@ -89,12 +100,12 @@ void WindowHost::handle(const json& message) {
   }
 }
 
-void WindowHost::tell(const std::string& label, json message) {
+Status WindowHost::tell(const std::string& label, json message) {
   auto it = windows_.find(label);
-  if (it == windows_.end()) return;
+  if (it == windows_.end()) return Status::failure("no window with that label");
   message["label"] = label;
   message["serial"] = it->second.serial;
-  channel_.send(message);
+  return channel_.send(message);
 }
 
 void WindowHost::build(std::uint64_t serial, const json& window) {
@@ -138,12 +149,14 @@ void WindowHost::forward(std::string_view label, bool builtin, std::string_view 
                          std::string args_json, Responder reply) {
   if (!windows_.contains(label)) return reply(Reply::error("no window with that label"));
   const std::uint64_t id = next_id_++;
+  Status sent = tell(std::string(label), {{"op", "request"},
+                                          {"id", id},
+                                          {"builtin", builtin},
+                                          {"cmd", std::string(cmd)},
+                                          {"args", std::move(args_json)}});
+  // Refused here, before it is sent, with the reason: the program would skip it unanswered.
+  if (!sent.ok()) return reply(Reply::error(std::string(cmd) + ": " + sent.error()));
   pending_.emplace(id, std::move(reply));
-  tell(std::string(label), {{"op", "request"},
-                            {"id", id},
-                            {"builtin", builtin},
-                            {"cmd", std::string(cmd)},
-                            {"args", std::move(args_json)}});
 }
 
 void WindowHost::dispatch_app_command(std::string_view label, std::string_view cmd,

@@ -27,7 +27,7 @@ class WindowHost final : private PageChannelHost, private WebWindowObserver {
   ~WindowHost() override;
 
  private:
-  void handle(const nlohmann::json& message);
+  void handle(nlohmann::json& message);
   void build(std::uint64_t serial, const nlohmann::json& window);
   void forward(std::string_view label, bool builtin, std::string_view cmd, std::string args_json,
                Responder reply);
@@ -49,7 +49,7 @@ class WindowHost final : private PageChannelHost, private WebWindowObserver {
     std::uint64_t serial;  ///< the tray's number for this window, echoed in what is sent back
   };
   /// Sends `message` about the window `label`, with its serial.
-  void tell(const std::string& label, nlohmann::json message);
+  Status tell(const std::string& label, nlohmann::json message);
 
   std::map<std::string, Hosted, std::less<>> windows_;
   std::map<std::uint64_t, Responder> pending_;

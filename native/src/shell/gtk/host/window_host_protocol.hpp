@@ -1,5 +1,7 @@
 // What the tray process and its window host say to each other, one JSON object per line, each
-// with "op" naming it. Sizes and positions travel as [x, y] pairs.
+// with "op" naming it. Sizes and positions travel as [x, y] pairs. A line is at most
+// LineChannel::kMaxLineBytes long: neither side sends a longer one (a page's request that
+// would be longer is answered at once with an error), and a longer one received is skipped.
 //
 // tray -> host
 //   build {window}                    build the window of a WindowDescription (JSON)
@@ -10,7 +12,9 @@
 //   send {label, message}             a message text for the page
 //   close {label}                     destroy the window
 //   reply {id, ok, text}              the answer to a request
+//   ping {id}                         is the host's loop still turning? (answered by pong)
 // host -> tray
+//   pong {id}                         the answer to ping
 //   request {id, label, builtin, cmd, args}   a page's call; args is JSON text
 //   resized {label, size}             physical pixels
 //   placed {label, position}          where the window manager put it, logical pixels
