@@ -105,22 +105,17 @@ bool start_dialog_command(const CommandContext& c, std::string_view command,
     return true;
   }
   if (command == "save_theme_image") {
-    auto data_url = CommandArgs(command, args_json).text("dataUrl");
-    if (!data_url) {
-      reply(error_of(data_url.error()));
-      return true;
-    }
     auto folder = c.shell.app_data_dir();  // the shell is asked on the main thread only
-    if (!folder) {
-      reply(Reply::success("null"));
-      return true;
-    }
-    // Decoding, hashing and writing megabytes of image wait for no one on the main thread.
+    // Reading, decoding, hashing and writing megabytes of image wait for no one on the main
+    // thread: even parsing the argument text of a large image is done in the background.
     auto once = ReplyOnce::make(reply, Reply::success("null"));
-    c.background(
-        [once, folder = std::move(folder).value(), data_url = std::move(data_url).value()] {
-          once->send(json_text_or_null(theme::save_theme_image(folder, data_url)));
-        });
+    c.background([once, folder = std::move(folder), command = std::string(command),
+                  args = std::string(args_json)] {
+      auto data_url = CommandArgs(command, args).text("dataUrl");
+      if (!data_url) return once->send(error_of(data_url.error()));
+      if (!folder) return once->send(Reply::success("null"));
+      once->send(json_text_or_null(theme::save_theme_image(folder.value(), data_url.value())));
+    });
     return true;
   }
   return false;
