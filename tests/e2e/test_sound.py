@@ -1,5 +1,6 @@
 """What a user with speakers hears: each desktop has its own sound server, recorded while the
-program runs, and a toast must sound (or stay silent) around the moment it appears."""
+program runs. A toast must sound (or stay silent) around the moment it appears, and the
+reminder editor's preview button must play the chosen file."""
 
 import datetime
 import os
