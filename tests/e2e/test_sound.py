@@ -27,6 +27,13 @@ def make_tone(path, hz, seconds=1.0):
     return path
 
 
+def due_minute():
+    """A minute that still has a scheduler tick in it for a program started now (the first tick
+    comes 15 s after start)."""
+    now = datetime.datetime.now()
+    return (now if now.second <= 30 else now + datetime.timedelta(minutes=1)).strftime("%H:%M")
+
+
 class SoundTestCase(AppTestCase):
     def start_listening(self, watcher=True):
         """A fresh desktop with its own sound server; the sound files are made in its HOME.
@@ -66,9 +73,6 @@ class SoundTestCase(AppTestCase):
 
 class ToastSound(SoundTestCase):
     def test_a_toast_sounds_as_it_appears(self):
-        # A scheduled reminder falls due on a tick (the first is 15 s after start) in its minute.
-        now = datetime.datetime.now()
-        due = (now if now.second <= 30 else now + datetime.timedelta(minutes=1)).strftime("%H:%M")
         cases = [
             # (case, brought up by, pop-ups, soundOn, sound file, pitch heard or None: silence)
             ("built-in beep, cold then warm", "test item", 2, True, None, BEEP_HZ),
@@ -84,9 +88,10 @@ class ToastSound(SoundTestCase):
             with self.subTest(name):
                 scheduled = trigger == "schedule"
                 desktop = self.start_listening(watcher=not scheduled)
+                due = due_minute() if scheduled else None
                 desktop.write_settings({"language": "en", "reminders": [reminder(
                     soundOn=sound_on, soundPath=self.files[sound] if sound else "",
-                    durationSeconds=3, times=[due] if scheduled else [])]})
+                    durationSeconds=3, times=[due] if due else [])]})
                 desktop.launch()
                 for _ in range(popups):
                     if not scheduled:
