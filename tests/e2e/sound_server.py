@@ -1,6 +1,6 @@
 """A private PulseAudio server with one null sink, for hearing what the program plays.
 
-Desktop.start_sound_server() runs one per desktop (its own runtime folder, socket and cookie)
+Desktop.start_sound_server() runs one per desktop (its own runtime folder and socket)
 and points the program's environment at it; everything played there is recorded from the
 sink's monitor, each block stamped with the moment it arrived, so a test can ask how loud it
 was around a moment on its own clock and at which pitch.
@@ -9,7 +9,6 @@ was around a moment on its own clock and at which pitch.
 import array
 import math
 import statistics
-import os
 import subprocess
 import threading
 import time

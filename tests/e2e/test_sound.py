@@ -1,5 +1,6 @@
 """What a user with speakers hears: each desktop has its own sound server, recorded while the
-program runs, and a toast must sound (or stay silent) around the moment it appears."""
+program runs. A toast must sound (or stay silent) around the moment it appears, and the
+reminder editor's preview button must play the chosen file."""
 
 import datetime
 import os
@@ -24,6 +25,13 @@ def make_tone(path, hz, seconds=1.0):
     subprocess.run(["sox", "-n", "-r", "44100", "-c", "1", path, "synth", str(seconds), "sine",
                     str(hz), "vol", "0.5"], check=True, capture_output=True)
     return path
+
+
+def due_minute():
+    """A minute that still has a scheduler tick in it for a program started now (the first tick
+    comes 15 s after start)."""
+    now = datetime.datetime.now()
+    return (now if now.second <= 30 else now + datetime.timedelta(minutes=1)).strftime("%H:%M")
 
 
 class SoundTestCase(AppTestCase):
@@ -65,9 +73,6 @@ class SoundTestCase(AppTestCase):
 
 class ToastSound(SoundTestCase):
     def test_a_toast_sounds_as_it_appears(self):
-        # A scheduled reminder falls due on a tick (the first is 15 s after start) in its minute.
-        now = datetime.datetime.now()
-        due = (now if now.second <= 30 else now + datetime.timedelta(minutes=1)).strftime("%H:%M")
         cases = [
             # (case, brought up by, pop-ups, soundOn, sound file, pitch heard or None: silence)
             ("built-in beep, cold then warm", "test item", 2, True, None, BEEP_HZ),
@@ -83,9 +88,10 @@ class ToastSound(SoundTestCase):
             with self.subTest(name):
                 scheduled = trigger == "schedule"
                 desktop = self.start_listening(watcher=not scheduled)
+                due = due_minute() if scheduled else None
                 desktop.write_settings({"language": "en", "reminders": [reminder(
                     soundOn=sound_on, soundPath=self.files[sound] if sound else "",
-                    durationSeconds=3, times=[due] if scheduled else [])]})
+                    durationSeconds=3, times=[due] if due else [])]})
                 desktop.launch()
                 for _ in range(popups):
                     if not scheduled:

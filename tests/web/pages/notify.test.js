@@ -27,14 +27,23 @@ function overrideScreen(values) {
   }
 }
 
-// Records what the page asks of the audio element and Web Audio.
+// Records what the page asks of the audio element and Web Audio. A play records the bytes
+// behind the element's source, so a test sees which file would sound.
 function stubAudio(mode) {
   window.__sound = [];
-  window.Audio = function FakeAudio(src) {
-    window.__sound.push(['audio', src]);
+  window.Audio = function FakeAudio() {
+    this.src = '';
+    this.pause = () => {};
+    this.removeAttribute = () => {};
     this.play = () => {
-      window.__sound.push(['play']);
-      return mode === 'file-fails' ? Promise.reject(new Error('cannot play')) : Promise.resolve();
+      const entry = ['play', null];
+      window.__sound.push(entry);
+      return fetch(this.src)
+        .then((r) => r.text())
+        .then((bytes) => {
+          entry[1] = bytes;
+          if (mode === 'file-fails') throw new Error('cannot play');
+        });
     };
   };
   window.AudioContext = function FakeContext() {
@@ -62,6 +71,9 @@ async function openNotify(opts = {}) {
   await routeBuiltinImage(p.page);
   await p.page.addInitScript(overrideScreen, opts.screen ?? { availLeft: 0, availTop: 0, availWidth: 1000, availHeight: 800 });
   await p.page.addInitScript(stubAudio, opts.audio ?? 'ok');
+  for (const [file, body] of Object.entries(opts.files ?? {})) {
+    await p.page.route(h.fileUrl(file), (route) => route.fulfill({ body, contentType: 'audio/wav' }));
+  }
   await p.page.clock.install({ time: T0 });
   await p.page.clock.pauseAt(T0 + 1000);
   await p.page.goto(`${h.url}/index.html?view=notify`);
@@ -404,20 +416,25 @@ test('the pill shows the message, else the name; markup stays text', async () =>
   await p.close();
 });
 
-test('sound: off, beep, the file, and the beep when the file fails', async () => {
-  const file = '/home/user/chime sound.wav';
+test('sound: off, beep, the file, and the beep when the file fails or is missing', async () => {
+  const file = '/home/user/종 소리 #1 100%.wav';
+  const missing = '/home/user/gone.wav';
   const cases = [
     [{ soundOn: false, soundPath: file }, 'ok', []],
     [{ soundOn: true, soundPath: '' }, 'ok', [['beep']]],
     [{}, 'ok', [['beep']]],
-    [{ soundOn: true, soundPath: file }, 'ok', [['audio', h.fileUrl(file)], ['play']]],
-    [{ soundOn: true, soundPath: file }, 'file-fails', [['audio', h.fileUrl(file)], ['play'], ['beep']]],
+    [{ soundOn: true, soundPath: file }, 'ok', [['play', 'RIFF-chime']]],
+    [{ soundOn: true, soundPath: file }, 'file-fails', [['play', 'RIFF-chime'], ['beep']]],
+    [{ soundOn: true, soundPath: missing }, 'ok', [['beep']]],
   ];
   for (const [keys, audio, want] of cases) {
-    const p = await openNotify({ payload: wide(keys), audio });
+    const p = await openNotify({ payload: wide(keys), audio, files: { [file]: 'RIFF-chime' } });
     await p.run(1);
     // Wait for what should sound, then a little longer for anything extra.
-    await p.page.waitForFunction((n) => window.__sound.length >= n, want.length);
+    await p.page.waitForFunction(
+      (n) => window.__sound.length >= n && window.__sound.every((e) => e[0] !== 'play' || e[1] !== null),
+      want.length,
+    );
     await p.page.waitForTimeout(50);
     assert.deepEqual(await p.sound(), want, JSON.stringify([keys, audio]));
     await p.close();
