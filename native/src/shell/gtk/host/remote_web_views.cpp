@@ -199,7 +199,6 @@ void RemoteWebViews::handle(const json& message) {
 }
 
 void RemoteWebViews::handle_request(RemoteWindow& window, const json& message) {
-  if (window.page_started()) windows_changed();
   // Answered once, on the main thread, to the host that asked (if it still runs).
   std::weak_ptr<Session> weak = session_;
   const auto id = message.value("id", std::uint64_t{0});

@@ -54,7 +54,7 @@ class RemoteWindow final : public WebWindow {
   PageChannelHost& page_host() const { return host_; }
   WebWindowObserver& observer() const { return observer_; }
   /// The window keeps its host running: it is shown, or it was built hidden and its page, which
-  /// will show it, has not run yet.
+  /// will show it, has not shown it yet.
   bool holds_host() const { return visible_ || awaiting_page_; }
   /// The page has called the tray; true when that ends a wait for it.
   bool page_started() { return std::exchange(awaiting_page_, false); }
