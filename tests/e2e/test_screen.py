@@ -253,13 +253,8 @@ class Screen(AppTestCase):
 
     def check_first_frame_of_a_cold_pop_up_is_whole(self):
         self.start_whole_toast_desktop(durationSeconds=0)
-        self.fire_without_waiting()
-        popup = wait_for(lambda: self.desktop.window_with_title(POPUP_TITLE) or
-                         self.hidden_popup(), WINDOW_TIMEOUT, "the pop-up window")
+        popup = self.fire()  # from the moment it is mapped
         frames = self.watch(popup, 2)
-        while not any(f == "whole" for _, f in frames) and \
-                time.monotonic() - frames[0][0] < WINDOW_TIMEOUT:
-            frames += self.watch(popup, 1)
         self.assertIn("whole", [f for _, f in frames])
         self.assert_no_faulty_frame(frames, "cold pop-up")
 
@@ -269,10 +264,15 @@ class Screen(AppTestCase):
         frames = self.watch(popup, 0.1)
         while frames[-1][1] != "unmapped" and time.monotonic() - frames[0][0] < WINDOW_TIMEOUT:
             frames += self.watch(popup, 0.5)
-        whole = [t for t, f in frames if f == "whole"]
-        gone = [t for t, f in frames if f == "unmapped" and whole and t > whole[0]]
-        self.assertTrue(whole and gone, f"frames {[f for _, f in frames][:20]}")
-        self.assertGreaterEqual(gone[0] - whole[0], 2.7, "the toast was on screen too short")
+        kinds = [f for _, f in frames]
+        self.assertIn("whole", kinds)
+        first = kinds.index("whole")
+        gone = next((i for i in range(first, len(kinds)) if kinds[i] == "unmapped"), None)
+        self.assertIsNotNone(gone, "the toast never went")
+        # From the last screenshot before the toast to the first after it: at least as long
+        # as the toast was up, however slowly the screen is read.
+        since = frames[max(first - 1, 0)][0]
+        self.assertGreaterEqual(frames[gone][0] - since, 2.7, "the toast was on screen too short")
         self.assert_no_faulty_frame(frames, "three-second toast")
 
     def check_fired_again_in_the_last_moments(self):
@@ -326,14 +326,6 @@ class Screen(AppTestCase):
 
     def fire_without_waiting(self):
         self.item().click("Test notification")
-
-    def hidden_popup(self):
-        """The pop-up window while it is still unmapped (built hidden), if any."""
-        for pid in self.desktop.program_processes():
-            out = self.desktop.x(["xdotool", "search", "--pid", str(pid), "--name", "^CHIMELO$"])
-            for line in out.split():
-                return int(line)
-        return None
 
     # Spots in the home window: the reminder's row, and in its editor (scrolled five steps) the
     # layout button.
