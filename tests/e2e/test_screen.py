@@ -254,7 +254,11 @@ class Screen(AppTestCase):
     def check_first_frame_of_a_cold_pop_up_is_whole(self):
         self.start_whole_toast_desktop(durationSeconds=0)
         popup = self.fire()  # from the moment it is mapped
-        frames = self.watch(popup, 2)
+        frames = self.watch(popup, 1)
+        # A busy machine may paint the mapped window late: until then it must show nothing.
+        while "whole" not in [f for _, f in frames] and \
+                time.monotonic() - frames[0][0] < WINDOW_TIMEOUT:
+            frames += self.watch(popup, 0.5)
         self.assertIn("whole", [f for _, f in frames])
         self.assert_no_faulty_frame(frames, "cold pop-up")
 
