@@ -1,7 +1,10 @@
 // The pop-up page: renders one reminder as a toast, fits and places its window
-// (or darkens the whole monitor), plays the sound and hides the window after
-// the duration or on a click. The page stays loaded in the hidden window and
-// takes the next reminder by event.
+// (or darkens the whole monitor), shows it once the toast is whole, plays the
+// sound and hides the window after the duration or on a click. The page owns
+// both the show and the hide of its window, so they reach the window in the
+// order the page asked for them. It stays loaded in the hidden window and
+// takes the next reminder by event; a reminder due soon can be prepared ahead
+// ("notify-prepare") and is then only revealed when it comes.
 import { SHELL } from '../core/ipc.js';
 import { afterPaint } from '../core/dom.js';
 import { playSound } from '../core/sound.js';
@@ -10,8 +13,13 @@ import { applyTheme, applyFonts } from '../theme/apply.js';
 import { buildToast, computeToastSize, sizeToastBox, toastBBox, sizeValue, fraction } from '../theme/toast.js';
 
 export const ANIM_OUT_MS = 180;
-const REVEAL_FALLBACK_MS = 600;
-const LATE_LAYOUT_MS = 300;
+// Longest wait for the image and the body font before the toast shows anyway.
+export const WHOLE_FALLBACK_MS = 1500;
+// Longest wait for the window's size and place before it shows anyway.
+const PLACE_FALLBACK_MS = 600;
+// A prepared toast that is not asked for within this time closes its window
+// (and so lets the window host go).
+export const PREPARED_RELEASE_MS = 45_000;
 const PLAIN_TARGET = 200;
 const DIM_TARGET = 240;
 const DEFAULT_SECONDS = 10;
@@ -82,14 +90,32 @@ export function initNotify() {
   const app = document.getElementById('app');
   let closeTimer = null;
   let hideTimer = null;
+  let releaseTimer = null;
   let current = null;
   let currentFx = 'chimelo';
   let dismissing = false;
   let seq = 0;
   let reducedMotion = false;
+  // Whether the page has shown its window (and not hidden it since).
+  let shown = false;
+  // The render laid out and waiting to be revealed, and the reminder it shows.
+  let held = 0;
+  let heldKey = '';
+  // The monitor a dimmed toast covers, in logical pixels, as native sends it.
+  let cover = isPlainObject(window.__NOTIFY_COVER__) ? window.__NOTIFY_COVER__ : null;
 
   const win = () => SHELL.window.current();
   const effectsOn = () => !reducedMotion && currentFx !== 'none';
+  const settingsApplied = bounded(
+    Promise.resolve()
+      .then(() => loadSettings())
+      .then(() => {
+        const s = settings || {};
+        quietly(() => applyTheme(s.theme));
+        return applyFonts();
+      })
+      .catch(() => {}),
+  );
 
   function addClasses(el, ...names) {
     // An effect name from a hand-edited file may not be a valid class token.
@@ -100,14 +126,24 @@ export function initNotify() {
     }
   }
 
-  // The window shows its last frame again when it is next shown, before the
-  // next toast is drawn: it hides only once an empty frame has been painted.
+  // A hidden window shows its last frame again when it is next shown, so it
+  // hides only once an empty frame has been painted.
+  function emptyThenHide() {
+    app.style.visibility = 'hidden';
+    return afterPaint().then(() => {
+      shown = false;
+      return call(() => win().hide());
+    });
+  }
+
   function hideNow() {
     hideTimer = null;
     const n = seq;
     app.style.visibility = 'hidden';
     afterPaint().then(() => {
-      if (n === seq) quietly(() => win().hide());
+      if (n !== seq) return;
+      shown = false;
+      quietly(() => win().hide());
     });
   }
 
@@ -125,14 +161,24 @@ export function initNotify() {
     }
   }
 
-  function revealIf(n) {
+  // Shows the laid-out toast; its time and its sound start with the first
+  // frame on screen.
+  function reveal(n, rem) {
     if (n !== seq) return;
     app.style.visibility = 'visible';
     if (current && effectsOn()) addClasses(current, `fx-${currentFx}`, 'anim-in');
+    shown = true;
+    call(() => win().show())
+      .then(() => afterPaint())
+      .then(() => {
+        if (n !== seq) return;
+        playSound(rem);
+        const d = durationSeconds(rem);
+        if (d > 0) closeTimer = setTimeout(dismiss, closeDelayMs(d));
+      });
   }
 
-  function fitToWindow(n, rem, toast) {
-    if (n !== seq) return;
+  function placePlain(rem, toast) {
     const { root, img, pill } = toast;
     const { tw, th } = computeToastSize(rem, img.naturalWidth, img.naturalHeight, PLAIN_TARGET);
     sizeToastBox(root, img, tw, th);
@@ -142,20 +188,10 @@ export function initNotify() {
     root.style.left = `${box.offX}px`;
     root.style.top = `${box.offY}px`;
     const { x, y } = placeWindow(rem, workArea(), tw, th, box);
-    const { LogicalSize, LogicalPosition } = SHELL.window;
-    // Position only after the size has landed, and only for the current render.
-    Promise.resolve()
-      .then(() => win().setSize(new LogicalSize(box.winW, box.winH)))
-      .then(() => {
-        if (n === seq) return win().setPosition(new LogicalPosition(x, y));
-        return undefined;
-      })
-      .catch(() => {})
-      .then(() => revealIf(n));
+    return { width: box.winW, height: box.winH, x, y };
   }
 
-  function layoutDim(n, rem, toast) {
-    if (n !== seq) return;
+  function placeDim(rem, toast) {
     const { root, img } = toast;
     const { tw, th } = computeToastSize(rem, img.naturalWidth, img.naturalHeight, DIM_TARGET);
     sizeToastBox(root, img, tw, th);
@@ -163,91 +199,98 @@ export function initNotify() {
     root.style.top = `${fraction(rem.posY) * 100}%`;
     // transform, not translate: the effects animate translate and scale.
     root.style.transform = 'translate(-50%, -50%)';
-    root.style.visibility = '';
+    // Native sends the monitor; the screen's own size is the fallback.
+    return cover ?? { x: 0, y: 0, width: window.screen.width, height: window.screen.height };
   }
 
-  // A layout needs the image's natural size and the pill's width in the body
-  // font, so it runs on load, when the fonts are ready and once more later.
-  // An image that cannot load is laid out at the default size, invisible.
-  function whenReady(n, img, layout) {
-    let failed = false;
-    const loaded = () => img.complete && (img.naturalWidth > 0 || failed);
-    const run = () => {
-      if (n === seq) layout();
-    };
-    img.addEventListener('error', () => {
-      failed = true;
-      run();
-    }, { once: true });
-    if (loaded()) run();
-    else img.addEventListener('load', run, { once: true });
-    const fonts = document.fonts;
-    if (fonts && fonts.ready) {
-      fonts.ready.then(() => {
-        if (loaded()) run();
-      }, () => {});
-    }
-    setTimeout(() => {
-      if (loaded()) run();
-    }, LATE_LAYOUT_MS);
+  // Sizes, then moves the window (while it is hidden); a move only after the
+  // size has landed, and neither for a render that is no longer current.
+  function fitWindow(n, place) {
+    if (!place) return Promise.resolve();
+    const { LogicalSize, LogicalPosition } = SHELL.window;
+    const fitted = call(() => win().setSize(new LogicalSize(place.width, place.height))).then(() =>
+      n === seq ? call(() => win().setPosition(new LogicalPosition(place.x, place.y))) : undefined,
+    );
+    return Promise.race([fitted, delay(PLACE_FALLBACK_MS)]);
   }
 
-  function renderNotif(rem) {
+  // Lays the toast out once it is whole, fits the window, and reveals it
+  // unless it is only being prepared.
+  function renderNotif(rem, prepare = false) {
     const r = isPlainObject(rem) ? rem : {};
     seq += 1;
     const n = seq;
     // A hide left over from the previous toast's exit must not take this one.
     clearTimeout(hideTimer);
     hideTimer = null;
-
-    const dim = Boolean(r.dim);
-    document.body.classList.toggle('overlay', dim);
-
-    const toast = buildToast(r);
-    current = toast.root;
-    currentFx = r.toastAnim || 'chimelo';
-    dismissing = false;
-    toast.root.addEventListener('click', dismiss);
-
-    app.replaceChildren();
-    if (dim) {
-      const backdrop = document.createElement('div');
-      backdrop.className = 'overlay-dim';
-      backdrop.appendChild(toast.root);
-      app.appendChild(backdrop);
-      app.style.visibility = 'visible';
-      // The backdrop shows at once; the toast only from its first layout on,
-      // not for a frame at the image's natural size.
-      toast.root.style.visibility = 'hidden';
-      setTimeout(() => {
-        if (n === seq) toast.root.style.visibility = '';
-      }, REVEAL_FALLBACK_MS);
-      if (effectsOn()) addClasses(toast.root, `fx-${currentFx}`, 'anim-in');
-      whenReady(n, toast.img, () => layoutDim(n, r, toast));
-    } else {
-      app.appendChild(toast.root);
-      app.style.visibility = 'hidden';
-      setTimeout(() => revealIf(n), REVEAL_FALLBACK_MS);
-      whenReady(n, toast.img, () => fitToWindow(n, r, toast));
-    }
-
-    playSound(r);
-
     clearTimeout(closeTimer);
     closeTimer = null;
-    const d = durationSeconds(r);
-    if (d > 0) closeTimer = setTimeout(dismiss, closeDelayMs(d));
+    clearTimeout(releaseTimer);
+    releaseTimer = null;
+    held = 0;
+
+    // A toast on screen goes first: the window is re-fitted while hidden, so
+    // no frame shows it at a size or place that is not the new toast's.
+    const cleared = shown ? emptyThenHide() : Promise.resolve();
+
+    const dim = Boolean(r.dim);
+    const toast = buildToast(r);
+    currentFx = r.toastAnim || 'chimelo';
+    dismissing = false;
+
+    Promise.all([cleared, settingsApplied, bounded(imageReady(toast.img))]).then(() => {
+      if (n !== seq) return undefined;
+      document.body.classList.toggle('overlay', dim);
+      current = toast.root;
+      toast.root.addEventListener('click', dismiss);
+      app.style.visibility = 'hidden';
+      if (dim) {
+        const backdrop = document.createElement('div');
+        backdrop.className = 'overlay-dim';
+        backdrop.appendChild(toast.root);
+        app.replaceChildren(backdrop);
+      } else {
+        app.replaceChildren(toast.root);
+      }
+      const place = dim ? placeDim(r, toast) : placePlain(r, toast);
+      return fitWindow(n, place).then(() => {
+        if (n !== seq) return;
+        if (!prepare) {
+          reveal(n, r);
+          return;
+        }
+        held = n;
+        heldKey = payloadKey(r);
+        releaseTimer = setTimeout(() => {
+          if (held === n && n === seq) quietly(() => win().close());
+        }, PREPARED_RELEASE_MS);
+      });
+    });
+  }
+
+  // A reminder to show now: the prepared one is revealed as it stands.
+  function showReminder(rem) {
+    if (held !== 0 && held === seq && heldKey === payloadKey(rem)) {
+      clearTimeout(releaseTimer);
+      releaseTimer = null;
+      held = 0;
+      reveal(seq, rem);
+      return;
+    }
+    renderNotif(rem);
+  }
+
+  // A reminder due soon: laid out in the hidden window; while a toast is on
+  // screen, only its image and font are loaded ahead.
+  function prepareReminder(rem) {
+    if (shown || (seq > 0 && held !== seq && !dismissing)) {
+      warmImage(rem);
+      return;
+    }
+    renderNotif(rem, true);
   }
 
   document.body.classList.add('notify-body');
-
-  quietly(() =>
-    loadSettings().then(() => {
-      const s = settings || {};
-      quietly(() => applyTheme(s.theme));
-      quietly(() => applyFonts());
-    }),
-  );
 
   try {
     reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
@@ -255,14 +298,68 @@ export function initNotify() {
     reducedMotion = false;
   }
 
-  renderNotif(parsePayload(window.__PAYLOAD__) ?? {});
-
   document.body.addEventListener('click', dismiss);
 
   quietly(() =>
-    win().listen('notify-payload', (payload) => {
-      const rem = parsePayload(payload);
-      if (rem) renderNotif(rem);
+    win().listen('notify-cover', (payload) => {
+      const rect = parsePayload(payload);
+      if (rect) cover = rect;
     }),
   );
+  quietly(() =>
+    win().listen('notify-payload', (payload) => {
+      const rem = parsePayload(payload);
+      if (rem) showReminder(rem);
+    }),
+  );
+  quietly(() =>
+    win().listen('notify-prepare', (payload) => {
+      const rem = parsePayload(payload);
+      if (rem) prepareReminder(rem);
+    }),
+  );
+
+  renderNotif(parsePayload(window.__PAYLOAD__) ?? {}, window.__NOTIFY_PREPARE__ === true);
+}
+
+// Compares a prepared reminder with one asked for, whichever form it came in.
+function payloadKey(rem) {
+  try {
+    return JSON.stringify(rem);
+  } catch {
+    return '';
+  }
+}
+
+const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The promise, or nothing after WHOLE_FALLBACK_MS: a slow or missing file
+// never keeps a reminder off the screen.
+function bounded(promise) {
+  return Promise.race([promise, delay(WHOLE_FALLBACK_MS)]);
+}
+
+// A window operation; settles either way.
+function call(fn) {
+  try {
+    return Promise.resolve(fn()).catch(() => {});
+  } catch {
+    return Promise.resolve();
+  }
+}
+
+// Settles once the image is decoded and ready to paint, or has failed.
+function imageReady(img) {
+  const loaded = new Promise((resolve) => {
+    if (img.complete) resolve();
+    img.addEventListener('load', resolve, { once: true });
+    img.addEventListener('error', resolve, { once: true });
+  });
+  return loaded.then(() => (img.naturalWidth > 0 && typeof img.decode === 'function' ? img.decode() : undefined)).catch(() => {});
+}
+
+// Fetches and decodes a reminder's image ahead, so that its toast draws from
+// the cache.
+function warmImage(rem) {
+  quietly(() => imageReady(buildToast(rem).img));
 }

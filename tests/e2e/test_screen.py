@@ -2,7 +2,13 @@
 over a wallpaper of two colours (left and right half) so that a window drawn black, a stale
 frame or a backdrop from the wrong part of the screen all show."""
 
+import os
+import shutil
+import struct
+import tempfile
+import time
 import unittest
+import zlib
 
 from desk_parts import LEFT, PANEL, RIGHT
 from desktop import spin, wait_for
@@ -42,6 +48,27 @@ def near(a, b, tolerance=TOLERANCE):
 
 def dark(colour):
     return sum(colour) < 200
+
+
+# The toast's picture in the frame checks: one colour that is neither wallpaper nor pill.
+PICTURE = (220, 40, 170)
+
+
+def write_picture(path, width=300, height=200, colour=PICTURE):
+    """An opaque one-colour PNG."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    row = b"\0" + bytes(colour) * width
+    return open(path, "wb").write(
+        b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+        + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
+def map_state(desktop, window):
+    """(x, y, width, height) of a window that is on the screen now, or None."""
+    out = desktop.x(["xwininfo", "-id", str(window)])
+    return geometry(desktop, window) if "IsViewable" in out else None
 
 
 class Screen(AppTestCase):
@@ -179,6 +206,131 @@ class Screen(AppTestCase):
         self.until_screen(pill_cut, WINDOW_TIMEOUT, "missing-image")
         self.assertEqual(self.desktop.visible_windows(), [popup])
 
+    def start_whole_toast_desktop(self, **fields):
+        """A desktop whose reminder's toast is a picture of one colour with a white pill and
+        no effect."""
+        folder = tempfile.mkdtemp(prefix="chimelo-picture-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        path = os.path.join(folder, "picture.png")
+        write_picture(path)
+        return self.start_desktop([reminder(imagePath=path, msgBg="white", message="Whole",
+                                            toastAnim="none", **fields)], self.composited)
+
+    def frame(self, popup):
+        """What the pop-up shows in one screenshot: "unmapped", "empty" (only the desktop),
+        "whole" (the picture), or a fault: "black" or "partial" (something, but not the
+        picture)."""
+        box = map_state(self.desktop, popup)
+        if box is None:
+            return "unmapped"
+        shot = self.desktop.screen_pixels()
+        if map_state(self.desktop, popup) != box:
+            return self.frame(popup)  # it moved or went while the screen was read
+        x, y, w, h = box
+        points = [(px, py) for px in range(x + 8, x + w - 8, 7) for py in range(y + 8, y + h - 8, 7)
+                  if 0 <= px < SCREEN_W and 0 <= py < SCREEN_H]
+        colours = [shot.at(px, py) for px, py in points]
+        if any(sum(c) < 60 for c in colours):
+            return "black"
+        if sum(near(c, PICTURE) for c in colours) >= len(colours) // 2:
+            return "whole"
+        if all(near(c, wallpaper(px)) for c, (px, _) in zip(colours, points)):
+            return "empty"
+        return "partial"
+
+    def watch(self, popup, seconds):
+        """The pop-up's frames for `seconds`, as (time, frame)."""
+        frames = []
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            spin()
+            frames.append((time.monotonic(), self.frame(popup)))
+        return frames
+
+    def assert_no_faulty_frame(self, frames, what):
+        bad = [(round(t - frames[0][0], 2), f) for t, f in frames if f in ("black", "partial")]
+        self.assertEqual(bad, [], f"{what}: faulty frames (seconds from the start, kind)")
+
+    def check_first_frame_of_a_cold_pop_up_is_whole(self):
+        self.start_whole_toast_desktop(durationSeconds=0)
+        popup = self.fire()  # from the moment it is mapped
+        frames = self.watch(popup, 1)
+        # A busy machine may paint the mapped window late: until then it must show nothing.
+        while "whole" not in [f for _, f in frames] and \
+                time.monotonic() - frames[0][0] < WINDOW_TIMEOUT:
+            frames += self.watch(popup, 0.5)
+        self.assertIn("whole", [f for _, f in frames])
+        self.assert_no_faulty_frame(frames, "cold pop-up")
+
+    def check_three_second_toast_stays_its_time(self):
+        self.start_whole_toast_desktop(durationSeconds=3)
+        popup = self.fire()
+        frames = self.watch(popup, 0.1)
+        while frames[-1][1] != "unmapped" and time.monotonic() - frames[0][0] < WINDOW_TIMEOUT:
+            frames += self.watch(popup, 0.5)
+        kinds = [f for _, f in frames]
+        self.assertIn("whole", kinds)
+        first = kinds.index("whole")
+        gone = next((i for i in range(first, len(kinds)) if kinds[i] == "unmapped"), None)
+        self.assertIsNotNone(gone, "the toast never went")
+        # From the last screenshot before the toast to the first after it: at least as long
+        # as the toast was up, however slowly the screen is read.
+        since = frames[max(first - 1, 0)][0]
+        self.assertGreaterEqual(frames[gone][0] - since, 2.7, "the toast was on screen too short")
+        self.assert_no_faulty_frame(frames, "three-second toast")
+
+    def check_fired_again_in_the_last_moments(self):
+        self.start_whole_toast_desktop(durationSeconds=2)
+        popup = self.fire()
+        frames = self.watch(popup, 0.1)
+        while "whole" not in [f for _, f in frames]:
+            frames += self.watch(popup, 0.1)
+        first_whole = next(t for t, f in frames if f == "whole")
+        # In the toast's last 300 ms.
+        while time.monotonic() < first_whole + 1.8:
+            frames += self.watch(popup, 0.02)
+        self.fire_without_waiting()
+        fired = time.monotonic()
+        frames += self.watch(popup, 3)
+        self.assert_no_faulty_frame(frames, "fired again")
+        # The first toast is gone 0.2 s after the second request: a whole toast well after
+        # that is the second one, not lost to the first one's hide.
+        late = [t for t, f in frames if f == "whole" and t > fired + 0.8]
+        self.assertTrue(late, f"the second toast never showed: {[f for _, f in frames]}")
+
+    def check_re_shown_pop_up_on_every_workspace(self):
+        self.start_whole_toast_desktop(durationSeconds=1)
+        popup = self.fire()
+        wait_for(lambda: self.frame(popup) == "unmapped", WINDOW_TIMEOUT, "the first toast to go")
+        for workspace in ("1", "0"):
+            self.desktop.x(["xdotool", "set_desktop", workspace])
+            wait_for(lambda: self.desktop.x(["xdotool", "get_desktop"]).strip() == workspace, 10,
+                     f"workspace {workspace}")
+            self.fire_without_waiting()
+            wait_for(lambda: self.frame(popup) == "whole", WINDOW_TIMEOUT,
+                     f"the toast on workspace {workspace}")
+            wait_for(lambda: self.frame(popup) == "unmapped", WINDOW_TIMEOUT, "the toast to go")
+
+    def check_backdrop_follows_the_desktop_between_shows(self):
+        self.start_desktop([reminder(dim=True, durationSeconds=2)], self.composited)
+        points = [(x, y) for x in range(10, SCREEN_W, 45) for y in range(10, SCREEN_H, 35)
+                  if abs(x - SCREEN_W / 2) > 190 or abs(y - SCREEN_H / 2) > 190]
+
+        def backdrop(panel):
+            return lambda shot: self.mismatches(shot, points, lambda x, y: darkened(
+                PANEL if panel and y < PANEL_H else wallpaper(x)))
+
+        popup = self.fire()
+        self.until_screen(backdrop(False), WINDOW_TIMEOUT, "before-the-change")
+        wait_for(lambda: map_state(self.desktop, popup) is None, 10, "the pop-up to hide")
+        # A new window on the desktop, while the window host is still up.
+        self.desktop.start_desk_part("panel", SCREEN_W, PANEL_H)
+        self.fire()
+        self.until_screen(backdrop(True), 10, "after-the-change")
+
+    def fire_without_waiting(self):
+        self.item().click("Test notification")
+
     # Spots in the home window: the reminder's row, and in its editor (scrolled five steps) the
     # layout button.
     ROW, SCROLL_SPOT, EDIT_LAYOUT = (200, 198), (190, 250), (187, 224)
@@ -233,7 +385,10 @@ class Screen(AppTestCase):
 
     CASES = (check_editor_drag_leaves_only_backdrop, check_dimmed_follows_the_compositor,
              check_dimmed_twice_under_a_panel, check_pending_after_a_workspace_switch,
-             check_missing_image_shows_the_whole_pill)
+             check_missing_image_shows_the_whole_pill,
+             check_backdrop_follows_the_desktop_between_shows,
+             check_first_frame_of_a_cold_pop_up_is_whole, check_three_second_toast_stays_its_time,
+             check_fired_again_in_the_last_moments, check_re_shown_pop_up_on_every_workspace)
 
     def test_pop_up_pixels_with_and_without_a_compositor(self):
         for composited in (False, True):

@@ -30,7 +30,9 @@ shell::Status App::setup() {
     shell::Shell& shell = services_.shell;
     try {
       options_.start_scheduler(
-          *state_, [&shell](const Reminder& reminder) { show_reminder(shell, reminder); });
+          *state_, scheduler::ReminderHandlers{
+                       [&shell](const Reminder& reminder) { show_reminder(shell, reminder); },
+                       [&shell](const Reminder& reminder) { prepare_reminder(shell, reminder); }});
     } catch (const std::system_error& e) {
       return shell::Status::failure(std::string("failed to start the scheduler thread: ") +
                                     e.what());

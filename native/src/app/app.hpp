@@ -21,7 +21,7 @@ struct AppOptions {
   // Where "settings.json" lives; none: the current user's settings folder, found at setup.
   std::optional<SettingsStore> store;
   // Starts the scheduler thread (tests replace it so no real thread outlives them).
-  std::function<void(state::AppState&, scheduler::ShowReminder)> start_scheduler =
+  std::function<void(state::AppState&, scheduler::ReminderHandlers)> start_scheduler =
       scheduler::start_scheduler_thread;
   // Where the theme commands' file work runs (tests run it inline).
   BackgroundRunner run_in_background = run_on_new_thread;

@@ -1,5 +1,7 @@
 #include "app/notify_window.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "settings/json_write.hpp"
 
 namespace chimelo::app {
@@ -17,7 +19,7 @@ std::string notify_payload(const Reminder& reminder) {
 }
 
 shell::WindowDescription notify_window_description(const NotifyGeometry& geometry,
-                                                   const std::string& payload) {
+                                                   const std::string& payload, bool prepared) {
   shell::WindowDescription d;
   d.label = kNotifyLabel;
   d.page = "index.html?view=notify";
@@ -32,54 +34,82 @@ shell::WindowDescription notify_window_description(const NotifyGeometry& geometr
   // A reminder waiting for a click follows the user to another workspace.
   d.all_workspaces = true;
   d.focused = false;  // a reminder must not steal the keyboard from the user's work
-  d.visible = true;
+  d.visible = false;  // the page shows it once the toast is whole, sized and placed
   // Compact JSON is a valid script expression, so it goes in unquoted.
   d.init_script = "window.__PAYLOAD__ = " + payload + ";";
+  if (prepared) d.init_script += " window.__NOTIFY_PREPARE__ = true;";
   return d;
 }
 
-void fit_notify_window(shell::Shell& shell, const NotifyGeometry& geometry) {
-  if (!geometry.cover) {
-    (void)shell.set_inner_size(kNotifyLabel, geometry.base);
-    return;
-  }
+void send_notify_cover(shell::Shell& shell, const NotifyGeometry& geometry) {
+  if (!geometry.cover) return;
   auto monitor = shell.current_monitor(kNotifyLabel);
   if (!monitor.ok() || !monitor.value().has_value()) return;
   const shell::Monitor& m = *monitor.value();
   const double scale = m.scale_factor;
-  (void)shell.set_inner_size(kNotifyLabel, {static_cast<double>(m.size.width) / scale,
-                                            static_cast<double>(m.size.height) / scale});
-  (void)shell.set_position(kNotifyLabel, {static_cast<double>(m.position.x) / scale,
-                                          static_cast<double>(m.position.y) / scale});
+  const nlohmann::json cover{{"x", static_cast<double>(m.position.x) / scale},
+                             {"y", static_cast<double>(m.position.y) / scale},
+                             {"width", static_cast<double>(m.size.width) / scale},
+                             {"height", static_cast<double>(m.size.height) / scale}};
+  (void)shell.emit("notify-cover", cover.dump());
 }
+
+namespace {
+
+// Builds the hidden pop-up window; false when the platform refused it.
+bool build_notify(shell::Shell& shell, const NotifyGeometry& geometry, const std::string& payload,
+                  bool prepared) {
+  // A failed build leaves no window, so the next pop-up simply tries again.
+  if (!shell.build_window(notify_window_description(geometry, payload, prepared))) return false;
+  (void)shell.set_skip_taskbar(kNotifyLabel, true);
+  (void)shell.set_always_on_top(kNotifyLabel, true);
+  send_notify_cover(shell, geometry);
+  return true;
+}
+
+void emit_reminder(shell::Shell& shell, const char* event, const std::string& payload) {
+  // The page parses the payload itself, so it travels as one JSON string.
+  std::string event_payload;
+  append_json_string(event_payload, payload);
+  (void)shell.emit(event, event_payload);
+}
+
+}  // namespace
 
 void show_notify(shell::Shell& shell, const Reminder& reminder) {
   const std::string payload = notify_payload(reminder);
   const NotifyGeometry geometry = notify_geometry(reminder);
-
   if (!shell.window_exists(kNotifyLabel)) {
-    // A failed build leaves no window, so the next pop-up simply tries again.
-    if (!shell.build_window(notify_window_description(geometry, payload))) return;
-    (void)shell.set_skip_taskbar(kNotifyLabel, true);
-    (void)shell.set_always_on_top(kNotifyLabel, true);
-    fit_notify_window(shell, geometry);
-    (void)shell.show(kNotifyLabel);
+    build_notify(shell, geometry, payload, false);
     return;
   }
-
-  // The page parses the payload itself, so it travels as one JSON string.
-  std::string event_payload;
-  append_json_string(event_payload, payload);
-  (void)shell.emit("notify-payload", event_payload);
-  fit_notify_window(shell, geometry);
+  send_notify_cover(shell, geometry);
+  emit_reminder(shell, "notify-payload", payload);
   (void)shell.set_always_on_top(kNotifyLabel, true);
-  (void)shell.show(kNotifyLabel);
+}
+
+void prepare_notify(shell::Shell& shell, const Reminder& reminder) {
+  const std::string payload = notify_payload(reminder);
+  const NotifyGeometry geometry = notify_geometry(reminder);
+  if (shell.is_visible(kNotifyLabel)) {
+    send_notify_cover(shell, geometry);
+    emit_reminder(shell, "notify-prepare", payload);
+    return;
+  }
+  // A hidden window is built again: a window built hidden keeps the window host running until
+  // its page shows it, so the toast is still ready when it is due.
+  if (shell.window_exists(kNotifyLabel)) (void)shell.close(kNotifyLabel);
+  build_notify(shell, geometry, payload, true);
 }
 
 void show_reminder(shell::Shell& shell, const Reminder& reminder) {
   // Always queued, even from the main thread: callers (tray, commands, the scheduler) return
   // before any window work starts. A loop that is gone drops the pop-up.
   (void)shell.post([&shell, reminder] { show_notify(shell, reminder); });
+}
+
+void prepare_reminder(shell::Shell& shell, const Reminder& reminder) {
+  (void)shell.post([&shell, reminder] { prepare_notify(shell, reminder); });
 }
 
 }  // namespace chimelo::app

@@ -96,4 +96,11 @@ std::vector<chimelo::Reminder> scheduler_tick(state::SchedulerState& state,
   return due;
 }
 
+std::vector<chimelo::Reminder> due_at_next_tick(const state::SchedulerState& state,
+                                                const chimelo::Settings& settings, bool paused,
+                                                const ClockReading& next) {
+  state::SchedulerState scratch = state;
+  return scheduler_tick(scratch, settings, paused, next);
+}
+
 }  // namespace chimelo::scheduler

@@ -8,8 +8,9 @@
 
 namespace chimelo::scheduler {
 
-ClockReading read_system_clock() {
-  const auto now = std::chrono::system_clock::now();
+namespace {
+
+ClockReading reading_at(std::chrono::system_clock::time_point now) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch());
 
   ClockReading reading;
@@ -31,6 +32,16 @@ ClockReading read_system_clock() {
   reading.hour = local.tm_hour;
   reading.minute = local.tm_min;
   return reading;
+}
+
+}  // namespace
+
+ClockReading read_system_clock() {
+  return reading_at(std::chrono::system_clock::now());
+}
+
+ClockReading read_system_clock_next_tick() {
+  return reading_at(std::chrono::system_clock::now() + kTickPeriod);
 }
 
 bool sleep_system(std::chrono::seconds period) {

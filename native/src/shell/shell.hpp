@@ -31,6 +31,8 @@ class Shell {
   virtual Status build_window(const WindowDescription& description) = 0;
   /// True while a window with this label exists (built and not yet closed/destroyed).
   virtual bool window_exists(std::string_view label) = 0;
+  /// True while the window exists and is shown (mapped or about to be).
+  virtual bool is_visible(std::string_view label) = 0;
   /// Shows (maps) the window without changing its minimised state.
   virtual Status show(std::string_view label) = 0;
   /// Hides (unmaps) the window; it keeps existing.

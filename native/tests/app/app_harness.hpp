@@ -58,6 +58,8 @@ struct AppHarness {
   int scheduler_starts = 0;
   scheduler::ShowReminder scheduler_show;  // what the scheduler thread would call
   std::vector<shell::Reply> replies;       // every reply, in the order sent
+  // What it calls for a reminder due at the next tick.
+  scheduler::ShowReminder scheduler_prepare;
   App app;
 
   // `background_threads`: the theme commands' file work runs on threads of its own, as in
@@ -99,9 +101,10 @@ struct AppHarness {
   AppOptions options(bool background_threads) {
     AppOptions o;
     o.store = SettingsStore(dir.path() / "settings");
-    o.start_scheduler = [this](state::AppState&, scheduler::ShowReminder show) {
+    o.start_scheduler = [this](state::AppState&, scheduler::ReminderHandlers handlers) {
       ++scheduler_starts;
-      scheduler_show = std::move(show);
+      scheduler_show = std::move(handlers.show);
+      scheduler_prepare = std::move(handlers.prepare);
     };
     if (!background_threads) o.run_in_background = [](app::BackgroundTask task) { task(); };
     return o;

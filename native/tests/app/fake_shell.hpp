@@ -73,6 +73,10 @@ class FakeShell : public shell::Shell {
     return shell::Status::success();
   }
   bool window_exists(std::string_view label) override { return windows.count(label) > 0; }
+  bool is_visible(std::string_view label) override {
+    auto it = windows.find(label);
+    return it != windows.end() && it->second.visible;
+  }
   shell::Status show(std::string_view label) override {
     return op("show", label, "", [](Window& w) { w.visible = true; });
   }

@@ -57,14 +57,14 @@ TEST(ShowReminder, NothingHappensBeforeTheQueuedTaskRuns) {
   EXPECT_FALSE(shell.calls.empty());
 }
 
-TEST(ShowReminder, BuildsTheWindowWithThePayloadScript) {
+TEST(ShowReminder, BuildsTheWindowHiddenWithThePayloadScript) {
   FakeShell shell;
   const Reminder reminder = make_reminder();
   show_reminder(shell, reminder);
   shell.run_pending();
 
-  EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true",
-                                "size notify 340x340", "show notify"}));
+  // The page sizes, places and shows it once the toast is whole.
+  EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true"}));
   ASSERT_EQ(shell.built.size(), 1u);
   const shell::WindowDescription& d = shell.built[0];
   EXPECT_EQ(d.page, "index.html?view=notify");
@@ -79,45 +79,48 @@ TEST(ShowReminder, BuildsTheWindowWithThePayloadScript) {
   EXPECT_TRUE(d.skip_taskbar);
   EXPECT_TRUE(d.all_workspaces);
   EXPECT_FALSE(d.focused);
-  EXPECT_TRUE(d.visible);
+  EXPECT_FALSE(d.visible);
   EXPECT_EQ(d.init_script, "window.__PAYLOAD__ = " + reminder_to_json_compact(reminder) + ";");
 }
 
-TEST(ShowReminder, ReusesAnExistingWindowThroughTheEvent) {
-  FakeShell shell;
-  show_reminder(shell, make_reminder());
-  shell.run_pending();
-  shell.windows.at("notify").visible = false;  // the page hid it after the toast
-  shell.clear_calls();
+TEST(ShowReminder, ReusesAnExistingWindowThroughTheEventAndNeverShowsOrSizesIt) {
+  for (bool on_screen : {false, true}) {
+    FakeShell shell;
+    show_reminder(shell, make_reminder());
+    shell.run_pending();
+    shell.windows.at("notify").visible = on_screen;
+    shell.clear_calls();
 
-  const Reminder second = make_reminder();
-  show_reminder(shell, second);
-  shell.run_pending();
-  EXPECT_EQ(shell.calls, (Calls{"emit notify-payload " + quoted(reminder_to_json_compact(second)),
-                                "size notify 340x340", "on_top notify true", "show notify"}));
-  EXPECT_EQ(shell.built.size(), 1u);
-  EXPECT_TRUE(shell.windows.at("notify").visible);
+    const Reminder second = make_reminder();
+    show_reminder(shell, second);
+    shell.run_pending();
+    EXPECT_EQ(shell.calls, (Calls{"emit notify-payload " + quoted(reminder_to_json_compact(second)),
+                                  "on_top notify true"}));
+    EXPECT_EQ(shell.built.size(), 1u);
+  }
 }
 
-TEST(ShowReminder, CoversTheWholeMonitorInLogicalPixels) {
+TEST(ShowReminder, TellsACoveringPageTheWholeMonitorInLogicalPixels) {
   FakeShell shell;
   shell.monitor = shell::Monitor{{-3840, 200}, {3840, 2160}, {-3840, 260}, {3840, 2000}, 2.0};
+  const std::string cover =
+      "emit notify-cover {\"height\":1080.0,\"width\":1920.0,\"x\":-1920.0,\"y\":100.0}";
   show_reminder(shell, make_reminder("image", true));
   shell.run_pending();
   EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true",
-                                "monitor notify", "size notify 1920x1080",
-                                "position notify -1920,100", "show notify"}));
+                                "monitor notify", cover}));
   EXPECT_EQ(shell.built[0].inner_size, (shell::LogicalSize{340, 340}));
 
   shell.clear_calls();
   show_reminder(shell, make_reminder("other"));  // any other style covers too, without dim
   shell.run_pending();
-  EXPECT_EQ(shell.calls[1], "monitor notify");
-  EXPECT_EQ(shell.calls[2], "size notify 1920x1080");
-  EXPECT_EQ(shell.calls[3], "position notify -1920,100");
+  ASSERT_EQ(shell.calls.size(), 4u);
+  EXPECT_EQ(shell.calls[0], "monitor notify");
+  EXPECT_EQ(shell.calls[1], cover);  // before the reminder it belongs to
+  EXPECT_EQ(shell.calls[2].rfind("emit notify-payload ", 0), 0u);
 }
 
-TEST(ShowReminder, NoMonitorLeavesTheSizeAlone) {
+TEST(ShowReminder, NoMonitorSendsNoCover) {
   for (bool no_monitor : {true, false}) {
     FakeShell shell;
     if (no_monitor) {
@@ -128,24 +131,62 @@ TEST(ShowReminder, NoMonitorLeavesTheSizeAlone) {
     show_reminder(shell, make_reminder("image", true));
     shell.run_pending();
     EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true",
-                                  "monitor notify", "show notify"}));
+                                  "monitor notify"}));
   }
 }
 
 TEST(ShowReminder, FailingOperationsAreSkippedAndTheRestRuns) {
   FakeShell shell;
-  shell.failing = {"skip_taskbar", "on_top", "size"};
+  shell.failing = {"skip_taskbar", "on_top"};
   show_reminder(shell, make_reminder());
   shell.run_pending();
-  EXPECT_EQ(shell.calls.back(), "show notify");
-  EXPECT_TRUE(shell.windows.at("notify").visible);
+  EXPECT_EQ(shell.calls.back(), "on_top notify true");
 
   shell.clear_calls();
-  shell.failing = {"emit", "size", "on_top"};
+  shell.failing = {"emit", "on_top"};
   show_reminder(shell, make_reminder());
   shell.run_pending();
-  EXPECT_EQ(shell.calls.size(), 4u);
-  EXPECT_EQ(shell.calls.back(), "show notify");
+  EXPECT_EQ(shell.calls.size(), 2u);
+  EXPECT_EQ(shell.calls.back(), "on_top notify true");
+}
+
+TEST(PrepareReminder, MakesTheToastReadyWithoutDisturbingOneOnScreen) {
+  enum class Before { none, hidden, shown };
+  struct Case {
+    Before before;
+    Calls calls;  // after the first show's calls
+    std::size_t builds;
+  };
+  const Reminder next = make_reminder();
+  const std::string payload = reminder_to_json_compact(next);
+  const Case cases[] = {
+      {Before::none, {"build notify", "skip_taskbar notify true", "on_top notify true"}, 1},
+      // Built anew: a window built hidden keeps the window host until its page shows it.
+      {Before::hidden,
+       {"close notify", "build notify", "skip_taskbar notify true", "on_top notify true"},
+       2},
+      // The toast on screen stays; its page only loads the next one's image ahead.
+      {Before::shown, {"emit notify-prepare " + quoted(payload)}, 1},
+  };
+  for (const Case& c : cases) {
+    FakeShell shell;
+    if (c.before != Before::none) {
+      show_reminder(shell, make_reminder());
+      shell.run_pending();
+      shell.windows.at("notify").visible = c.before == Before::shown;
+      shell.clear_calls();
+    }
+    app::prepare_reminder(shell, next);
+    EXPECT_TRUE(shell.calls.empty());  // queued
+    shell.run_pending();
+    EXPECT_EQ(shell.calls, c.calls) << int(c.before);
+    ASSERT_EQ(shell.built.size(), c.builds);
+    if (c.before != Before::shown) {
+      EXPECT_FALSE(shell.built.back().visible);
+      EXPECT_EQ(shell.built.back().init_script,
+                "window.__PAYLOAD__ = " + payload + "; window.__NOTIFY_PREPARE__ = true;");
+    }
+  }
 }
 
 TEST(ShowReminder, AFailedBuildIsTriedAgainNextTime) {
@@ -172,7 +213,9 @@ TEST(ShowReminder, AClosedWindowIsBuiltAgainWithThePayloadScript) {
   show_reminder(shell, make_reminder("image", true));
   shell.run_pending();
   EXPECT_EQ(shell.calls.front(), "build notify");
-  for (const std::string& call : shell.calls) EXPECT_EQ(call.rfind("emit", 0), std::string::npos);
+  for (const std::string& call : shell.calls) {
+    EXPECT_EQ(call.rfind("emit notify-payload", 0), std::string::npos);
+  }
   EXPECT_EQ(shell.built.size(), 2u);
 }
 

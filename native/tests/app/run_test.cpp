@@ -62,7 +62,7 @@ struct RunFixture {
   int run() {
     app::AppOptions options;
     options.store = SettingsStore(dir.path());
-    options.start_scheduler = [](state::AppState&, scheduler::ShowReminder) {};
+    options.start_scheduler = [](state::AppState&, scheduler::ReminderHandlers) {};
     return app::run(launcher, std::move(options), errors);
   }
 };

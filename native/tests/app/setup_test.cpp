@@ -111,7 +111,7 @@ TEST(Setup, SchedulerThatCannotStartIsFatal) {
   AppHarness h;
   AppOptions options;
   options.store = SettingsStore(h.settings_dir());
-  options.start_scheduler = [](state::AppState&, scheduler::ShowReminder) {
+  options.start_scheduler = [](state::AppState&, scheduler::ReminderHandlers) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   };
   App app({h.shell, h.tray, h.dialogs, h.autostart}, options);
@@ -120,7 +120,7 @@ TEST(Setup, SchedulerThatCannotStartIsFatal) {
   EXPECT_NE(status.error().find("scheduler"), std::string::npos);
 }
 
-TEST(Setup, TheSchedulerShowsRemindersThroughThePopUp) {
+TEST(Setup, TheSchedulerShowsAndPreparesRemindersThroughThePopUp) {
   AppHarness h;
   h.set_up();
   Reminder reminder;
@@ -131,6 +131,13 @@ TEST(Setup, TheSchedulerShowsRemindersThroughThePopUp) {
   h.shell.run_pending();
   ASSERT_EQ(h.shell.built.size(), 1u);
   EXPECT_EQ(h.shell.built[0].label, "notify");
+
+  // A reminder due at the next tick is made ready in a window of its own.
+  h.shell.user_closes("notify");
+  h.scheduler_prepare(reminder);
+  h.shell.run_pending();
+  ASSERT_EQ(h.shell.built.size(), 2u);
+  EXPECT_NE(h.shell.built[1].init_script.find("__NOTIFY_PREPARE__ = true"), std::string::npos);
 }
 
 TEST(ExitRule, RefusesEveryExitRequestUntilQuitIsChosen) {

@@ -133,6 +133,77 @@ TEST(SchedulerPass, WorksOnTheCurrentSettingsAndClearedNextDue) {
   });
 }
 
+// Passes every 15 s from `first`; records "show id@pass" and "prepare id@pass".
+std::vector<std::string> passes_with_look_ahead(state::AppState& app, ClockReading first,
+                                                int passes, int pause_from = -1) {
+  std::vector<std::string> events;
+  for (int i = 0; i < passes; ++i) {
+    auto reading = [&](int ahead) {
+      const std::int64_t seconds = first.now_ts - testing::kDay0 + (i + ahead) * 15;
+      return at(static_cast<int>(seconds / 86400), static_cast<int>(seconds % 86400 / 3600),
+                static_cast<int>(seconds % 3600 / 60), static_cast<int>(seconds % 60));
+    };
+    if (i == pause_from) app.paused.store(true);
+    const auto record = [&](const char* what) {
+      return [&events, what, i](const chimelo::Reminder& r) {
+        events.push_back(std::string(what) + " " + r.id + "@" + std::to_string(i));
+      };
+    };
+    run_scheduler_pass(
+        app, [&] { return reading(0); }, [&] { return reading(1); },
+        ReminderHandlers{record("show"), record("prepare")});
+  }
+  return events;
+}
+
+TEST(SchedulerPass, MakesTheToastReadyOneTickBeforeItIsDue) {
+  using Events = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    chimelo::Reminder reminder;
+    ClockReading first;
+    int pause_from;
+    Events events;
+  };
+  const Case cases[] = {
+      // Armed at 10:00:00 for 10:01:00.
+      {"interval",
+       interval_reminder("i", 1, "", ""),
+       at(0, 10, 0),
+       -1,
+       {"prepare i@3", "show i@4"}},
+      // Armed for 09:30 by a pass at 09:29:00 and due at the one at 09:30:00.
+      {"daily", daily_reminder("d", {"09:30"}), at(0, 9, 29, 5), -1, {"prepare d@3", "show d@4"}},
+      {"nothing due", daily_reminder("d", {"11:00"}), at(0, 9, 29, 5), -1, {}},
+      {"disabled",
+       [] {
+         auto r = daily_reminder("d", {"09:30"});
+         r.enabled = false;
+         return r;
+       }(),
+       at(0, 9, 29, 5),
+       -1,
+       {}},
+      // Paused before the pass that would look ahead: nothing is made ready, nothing shown.
+      {"paused", daily_reminder("d", {"09:30"}), at(0, 9, 29, 5), 3, {}},
+  };
+  for (const Case& c : cases) {
+    state::AppState app(settings_with({c.reminder}));
+    EXPECT_EQ(passes_with_look_ahead(app, c.first, 5, c.pause_from), c.events) << c.name;
+  }
+}
+
+TEST(SchedulerPass, LookingAheadChangesNoState) {
+  const chimelo::Settings settings = settings_with({daily_reminder("d", {"09:30"})});
+  state::SchedulerState before;
+  before.today = "20240101";
+  const state::SchedulerState copy = before;
+  EXPECT_EQ(testing::ids(due_at_next_tick(before, settings, false, at(0, 9, 30))),
+            std::vector<std::string>{"d"});
+  EXPECT_EQ(before.fired, copy.fired);
+  EXPECT_TRUE(due_at_next_tick(before, settings, true, at(0, 9, 30)).empty());
+}
+
 TEST(AppState, StartsRunningWithEmptySchedulerState) {
   chimelo::Settings settings;
   settings.language = "en";

@@ -4,11 +4,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, settingsWith } from '../harness/browser.js';
-import { imageFolder, routeBuiltinImage } from './toast-images.js';
+import { imageFolder, png, routeBuiltinImage } from './toast-images.js';
 
 const T0 = 1_700_000_000_000;
-// The hide waits for an empty frame: two animation frames of the paused clock.
+// The hide waits for an empty frame, and the close timer and the sound for the
+// first frame on screen: two animation frames of the paused clock.
 const EMPTY_FRAME_MS = 40;
+const FIRST_FRAME_MS = 40;
 
 let h;
 let imgs;
@@ -58,7 +60,7 @@ function stubAudio(mode) {
 }
 
 async function openNotify(opts = {}) {
-  const globals = 'payload' in opts ? { __PAYLOAD__: opts.payload } : {};
+  const globals = { ...('payload' in opts ? { __PAYLOAD__: opts.payload } : {}), ...(opts.globals ?? {}) };
   const p = await h.openPage({
     view: 'notify',
     waitFor: null,
@@ -69,6 +71,7 @@ async function openNotify(opts = {}) {
     viewport: { width: 340, height: 340 },
   });
   await routeBuiltinImage(p.page);
+  if (opts.beforeLoad) await opts.beforeLoad(p.page);
   await p.page.addInitScript(overrideScreen, opts.screen ?? { availLeft: 0, availTop: 0, availWidth: 1000, availHeight: 800 });
   await p.page.addInitScript(stubAudio, opts.audio ?? 'ok');
   for (const [file, body] of Object.entries(opts.files ?? {})) {
@@ -76,10 +79,19 @@ async function openNotify(opts = {}) {
   }
   await p.page.clock.install({ time: T0 });
   await p.page.clock.pauseAt(T0 + 1000);
-  await p.page.goto(`${h.url}/index.html?view=notify`);
+  await p.page.goto(`${h.url}/index.html?view=notify`, { waitUntil: opts.beforeLoad ? 'domcontentloaded' : 'load' });
   const page = p.page;
   return Object.assign(p, {
     run: (ms) => page.clock.runFor(ms),
+    // Advances the clock in small steps until the page has sent `cmd` n times:
+    // the settings, the image and the window's answers all come in between.
+    until: async (cmd, n = 1, maxMs = 5000) => {
+      for (let spent = 0; spent <= maxMs; spent += 5) {
+        if ((await page.evaluate((c) => window.__FAKE__.count(c), cmd)) >= n) return spent;
+        await page.clock.runFor(5);
+      }
+      throw new Error(`no ${cmd} (x${n}) within ${maxMs} ms`);
+    },
     count: (cmd) => page.evaluate((c) => window.__FAKE__.count(c), cmd),
     windowCalls: async () => (await p.calls()).filter((c) => c.cmd.startsWith('window.')).map((c) => [c.cmd, c.args]),
     state: () =>
@@ -104,7 +116,16 @@ async function openNotify(opts = {}) {
 
 const wide = (extra = {}) => ({ name: 'Water', message: 'Drink', imagePath: imgs.path('wide.png'), ...extra });
 
-test('plain toast: sized to toast and pill, placed on the moved work area, size before position', async () => {
+// The window operations in the order sent, as "cmd" or "cmd WxH" / "cmd x,y".
+async function windowOps(p, from = 0) {
+  return (await p.calls()).slice(from).filter((c) => c.cmd.startsWith('window.')).map((c) => {
+    if (c.cmd === 'window.set_size') return `size ${c.args.width}x${c.args.height}`;
+    if (c.cmd === 'window.set_position') return `position ${c.args.x},${c.args.y}`;
+    return c.cmd.slice('window.'.length);
+  });
+}
+
+test('plain toast: sized to toast and pill, placed on the moved work area, then shown', async () => {
   const area = { availLeft: 100, availTop: 50, availWidth: 800, availHeight: 600 };
   const cases = [
     // [extra keys, set_size, set_position, root left/top]
@@ -123,13 +144,9 @@ test('plain toast: sized to toast and pill, placed on the moved work area, size 
   ];
   for (const [extra, size, pos, offset] of cases) {
     const p = await openNotify({ payload: wide(extra), screen: area });
-    await p.waitForCall('window.set_size');
-    await p.run(1);
-    await p.waitForCall('window.set_position');
-    const [sized] = await p.callsOf('window.set_size');
-    const [placed] = await p.callsOf('window.set_position');
-    assert.deepEqual(sized.args, { width: size[0], height: size[1] }, JSON.stringify(extra));
-    assert.deepEqual(placed.args, { x: pos[0], y: pos[1] }, JSON.stringify(extra));
+    await p.until('window.show');
+    // One size, one place, then the show: the window never appears elsewhere or smaller.
+    assert.deepEqual(await windowOps(p), [`size ${size[0]}x${size[1]}`, `position ${pos[0]},${pos[1]}`, 'show'], JSON.stringify(extra));
     const s = await p.state();
     assert.deepEqual([s.left, s.top], offset, JSON.stringify(extra));
     assert.equal(s.visible, 'visible');
@@ -143,40 +160,84 @@ test('plain toast: the work area position counts as 0 where the page cannot read
     payload: wide({ posX: 0.5, posY: 0.5 }),
     screen: { availLeft: undefined, availTop: undefined, availWidth: 800, availHeight: 600 },
   });
-  await p.waitForCall('window.set_size');
-  await p.run(1);
-  await p.waitForCall('window.set_position');
+  await p.until('window.set_position');
   assert.deepEqual((await p.callsOf('window.set_position'))[0].args, { x: 267, y: 200 });
   await p.close();
 });
 
-test('plain toast: position waits for the size, and the reveal for both', async () => {
+test('plain toast: position waits for the size, and the show for both', async () => {
   const p = await openNotify({ payload: wide(), hold: ['window.set_size'] });
-  await p.waitForCall('window.set_size');
+  await p.until('window.set_size');
   await p.run(100);
   assert.equal(await p.count('window.set_position'), 0);
-  assert.equal((await p.state()).visible, 'hidden');
+  assert.equal(await p.count('window.show'), 0);
   await p.release();
-  await p.run(1);
-  await p.waitForCall('window.set_position');
-  await p.run(1);
+  await p.until('window.show');
+  assert.deepEqual(await windowOps(p), ['size 267x200', 'position 367,300', 'show']);
   const s = await p.state();
   assert.equal(s.visible, 'visible');
   assert.deepEqual(s.classes, ['anim-in', 'fx-chimelo', 'toast']);
   await p.close();
 });
 
-test('plain toast: revealed after 600 ms when no window operation answers', async () => {
-  const p = await openNotify({ payload: wide({ toastAnim: 'pop' }), hold: ['window.'] });
-  await p.waitForCall('window.set_size');
-  await p.run(599);
-  assert.equal((await p.state()).visible, 'hidden');
+test('plain toast: shown 600 ms after its size is asked for when the window never answers', async () => {
+  const p = await openNotify({ payload: wide({ toastAnim: 'pop' }), hold: ['window.set'] });
+  await p.until('window.set_size');
+  await p.run(590);
+  assert.equal(await p.count('window.show'), 0);
   assert.deepEqual((await p.state()).classes, ['toast']);
-  await p.run(1);
+  await p.until('window.show', 1, 20);
   const s = await p.state();
   assert.equal(s.visible, 'visible');
   assert.deepEqual(s.classes, ['anim-in', 'fx-pop', 'toast']);
   await p.close();
+});
+
+test('whole before shown: the image and the body font first, each waited for at most 1.5 s', async () => {
+  // An image whose answer the test holds back until `answer()`.
+  const slow = () => {
+    let answer;
+    const answered = new Promise((resolve) => {
+      answer = resolve;
+    });
+    const route = (page) =>
+      page.route((url) => url.pathname.endsWith('slow.png'), async (r) => {
+        await answered;
+        await r.fulfill({ status: 200, contentType: 'image/png', body: png(300, 300) }).catch(() => {});
+      });
+    return { answer: () => answer(), route };
+  };
+  const cases = [
+    // [what is late, released after ms (null: never), shown with the image]
+    ['image', 200, true],
+    ['image', null, false],
+    ['settings', 300, true],
+  ];
+  for (const [late, after, withImage] of cases) {
+    const image = late === 'image' ? slow() : null;
+    const p = await openNotify({
+      payload: wide(image ? { imagePath: `${imgs.dir}/slow.png` } : {}),
+      hold: late === 'settings' ? ['get_settings'] : [],
+      beforeLoad: image?.route,
+    });
+    if (after !== null) {
+      await p.run(after - 10);
+      assert.equal(await p.count('window.set_size'), 0, `${late}: nothing before it comes`);
+      if (image) image.answer();
+      else await p.release();
+      const waited = await p.until('window.show', 1, 1000);
+      assert.ok(waited < 1000, `${late}: shown soon after`);
+    } else {
+      await p.run(1400);
+      assert.equal(await p.count('window.show'), 0, `${late}: still waiting at 1.4 s`);
+      await p.until('window.show', 1, 700);
+    }
+    const natural = await p.page.evaluate(() => document.querySelector('.toast-img').naturalWidth);
+    assert.equal(natural > 0, withImage, `${late} ${after}`);
+    if (withImage) assert.deepEqual((await p.callsOf('window.set_size'))[0].args, late === 'image' ? { width: 200, height: 200 } : { width: 267, height: 200 });
+    if (image) image.answer();
+    await p.close();
+  }
 });
 
 test('an image that cannot load: laid out at the default size, the whole pill inside the window', async () => {
@@ -187,12 +248,8 @@ test('an image that cannot load: laid out at the default size, the whole pill in
     [{ msgX: 1, msgY: 0.5, textW: 80, textH: 30 }, [240, 200]],
   ];
   for (const [extra, size] of cases) {
-    const p = await openNotify({ payload: wide({ imagePath: '/no/such/file.png', ...extra }) });
-    await p.page.waitForFunction(() => document.querySelector('.toast-img').style.visibility === 'hidden');
-    await p.waitForCall('window.set_size');
-    await p.run(1);
-    await p.waitForCall('window.set_position');
-    await p.run(1);
+    const p = await openNotify({ payload: wide({ imagePath: '/no/such/file.png', toastAnim: 'none', ...extra }) });
+    await p.until('window.show');
     const [sized] = await p.callsOf('window.set_size');
     assert.deepEqual(sized.args, { width: size[0], height: size[1] }, JSON.stringify(extra));
     const s = await p.state();
@@ -209,65 +266,65 @@ test('an image that cannot load: laid out at the default size, the whole pill in
 
 test('dismissal: the content is emptied, and the window hidden after an empty frame', async () => {
   const p = await openNotify({ payload: wide({ durationSeconds: 1, toastAnim: 'none' }) });
-  await p.waitForCall('window.set_size');
+  await p.until('window.show');
   await p.run(1000);
+  assert.equal((await p.state()).visible, 'visible');
+  // Step until the toast is emptied: the window is still up at that moment.
+  for (let i = 0; i < 100 && (await p.state()).visible === 'visible'; i += 1) await p.run(1);
   assert.equal((await p.state()).visible, 'hidden');
   assert.equal(await p.count('window.hide'), 0);
-  await p.run(EMPTY_FRAME_MS);
-  assert.equal(await p.count('window.hide'), 1);
-
-  // A reminder that arrives between the emptying and the hide keeps the window.
-  await p.fire('notify-payload', { name: 'Next', imagePath: imgs.path('wide.png'), durationSeconds: 1, toastAnim: 'none' });
-  await p.run(1);
-  await p.page.waitForFunction(() => document.querySelector('.toast-pill')?.textContent === 'Next');
-  await p.run(1000);
-  await p.fire('notify-payload', { name: 'Last', imagePath: imgs.path('wide.png'), durationSeconds: 0 });
   await p.run(EMPTY_FRAME_MS);
   assert.equal(await p.count('window.hide'), 1);
   await p.close();
 });
 
-test('a second reminder while the first is pending: the first one never places or reveals', async () => {
-  const p = await openNotify({ payload: wide({ durationSeconds: 5 }), hold: ['window.set_size'] });
-  await p.waitForCall('window.set_size');
-  await p.fire('notify-payload', JSON.stringify({ name: 'Stretch', imagePath: imgs.path('square.png'), posX: 0, posY: 0, durationSeconds: 0 }));
-  await p.run(1);
-  await p.page.waitForFunction(() => document.querySelector('.toast-pill')?.textContent === 'Stretch');
-  // The first render may ask for its size more than once (image load, fonts
-  // ready); the second render's requests are the ones sent after its event.
-  const start = await p.page.evaluate(() => window.__FAKE__.marks.at(-1));
-  await p.page.waitForFunction(
-    (from) => window.__FAKE__.calls.slice(from).some((c) => c.cmd === 'window.set_size'),
-    start,
-  );
-  const firstIds = (await p.calls()).slice(0, start).map((c) => c.id);
-
-  // The first render's sizes land: nothing follows from them.
-  for (const call of await p.pending()) {
-    if (firstIds.includes(call.id)) await p.release(call.id);
+test('a new reminder while one is up or leaving: hidden, re-fitted, then shown; no late hide', async () => {
+  const cases = [
+    // [ms after the first frame when the next reminder comes, click first]
+    [500, false],
+    // in the exit effect
+    [100, true],
+    // between the emptying and the hide of the first
+    [190, true],
+  ];
+  for (const [at, click] of cases) {
+    const p = await openNotify({ payload: wide({ durationSeconds: 0 }) });
+    await p.until('window.show');
+    await p.run(FIRST_FRAME_MS);
+    if (click) await p.page.mouse.click(5, 5);
+    await p.run(at);
+    const from = (await p.calls()).length;
+    await p.fire('notify-payload', { name: 'Next', imagePath: imgs.path('square.png'), posX: 0, posY: 0, durationSeconds: 0 });
+    await p.until('window.show', 2);
+    const label = `${at} ${click}`;
+    // The window is taken down (once the old toast is emptied) before it changes size.
+    assert.deepEqual(await windowOps(p, from), ['hide', 'size 200x200', 'position 0,0', 'show'], label);
+    assert.equal((await p.state()).pill, 'Next');
+    await p.run(10_000);
+    assert.deepEqual((await windowOps(p, from)).slice(-1), ['show'], `${label}: nothing hides the new toast`);
+    await p.close();
   }
-  await p.run(1);
-  assert.equal(await p.count('window.set_position'), 0);
-  assert.equal((await p.state()).visible, 'hidden');
+});
 
-  // The second render's size lands: its own position, then the reveal.
+test('a second reminder while the first is laid out: the first one never places or shows', async () => {
+  const p = await openNotify({ payload: wide({ durationSeconds: 5 }), hold: ['window.set_size'] });
+  await p.until('window.set_size');
+  await p.fire('notify-payload', JSON.stringify({ name: 'Stretch', imagePath: imgs.path('square.png'), posX: 0, posY: 0, durationSeconds: 0 }));
+  await p.until('window.set_size', 2);
   await p.page.evaluate(() => window.__FAKE__.unhold('window.set_size'));
   await p.release();
-  for (let i = 0; i < 50 && (await p.count('window.set_position')) === 0; i += 1) await p.run(1);
-  await p.waitForCall('window.set_position');
-  assert.deepEqual((await p.callsOf('window.set_position'))[0].args, { x: 0, y: 0 });
-  await p.run(1);
-  assert.equal((await p.state()).visible, 'visible');
-
-  // The first reminder's 5 s close timer was cancelled: duration 0 stays up.
+  await p.until('window.show');
+  assert.deepEqual(await windowOps(p), ['size 267x200', 'size 200x200', 'position 0,0', 'show']);
+  assert.equal((await p.state()).pill, 'Stretch');
+  // The first reminder's 5 s close timer never ran: duration 0 stays up.
   await p.run(60_000);
   assert.equal(await p.count('window.hide'), 0);
   await p.close();
 });
 
-test('durations: hidden after the duration plus the exit effect; 0 stays; junk is 10 s', async () => {
+test('durations count from the first frame on screen; 0 stays; junk is 10 s', async () => {
   const cases = [
-    // [durationSeconds, ms before which it is still shown, hidden by then]
+    // [durationSeconds, ms from the first frame while still shown, hidden by then]
     [3, 3000 + 180, true],
     ['abc', 10_000 + 180, true],
     [undefined, 10_000 + 180, true],
@@ -276,8 +333,12 @@ test('durations: hidden after the duration plus the exit effect; 0 stays; junk i
     [1e10, 3_600_000, false],
   ];
   for (const [d, until, hides] of cases) {
-    const p = await openNotify({ payload: wide({ durationSeconds: d }) });
-    await p.waitForCall('window.set_size');
+    // The show takes 2 s to land (a busy machine): none of it counts.
+    const p = await openNotify({ payload: wide({ durationSeconds: d }), hold: ['window.show'] });
+    await p.until('window.show');
+    await p.run(2000);
+    await p.release();
+    await p.run(FIRST_FRAME_MS);
     await p.run(until - 1);
     assert.equal(await p.count('window.hide'), 0, `shown before ${until} ms with ${d}`);
     await p.run(1 + EMPTY_FRAME_MS);
@@ -288,8 +349,8 @@ test('durations: hidden after the duration plus the exit effect; 0 stays; junk i
 
 test('clicks: one dismissal for many clicks, and the close timer after a click does nothing', async () => {
   const p = await openNotify({ payload: wide({ durationSeconds: 2 }) });
-  await p.waitForCall('window.set_size');
-  await p.run(10);
+  await p.until('window.show');
+  await p.run(FIRST_FRAME_MS);
   await p.page.mouse.click(5, 5);
   await p.page.mouse.click(50, 50);
   const s = await p.state();
@@ -300,24 +361,6 @@ test('clicks: one dismissal for many clicks, and the close timer after a click d
   assert.equal(await p.count('window.hide'), 1);
   await p.page.mouse.click(5, 5);
   await p.run(5000);
-  assert.equal(await p.count('window.hide'), 1);
-  await p.close();
-});
-
-test('a reminder that arrives during the exit effect is not hidden by it', async () => {
-  const p = await openNotify({ payload: wide({ durationSeconds: 0 }) });
-  await p.waitForCall('window.set_size');
-  await p.run(10);
-  await p.page.mouse.click(5, 5);
-  await p.run(100);
-  await p.fire('notify-payload', { name: 'Next', imagePath: imgs.path('wide.png'), durationSeconds: 0 });
-  await p.run(1);
-  await p.page.waitForFunction(() => document.querySelector('.toast-pill')?.textContent === 'Next');
-  await p.run(10_000);
-  assert.equal(await p.count('window.hide'), 0);
-  // ... and the new toast can be dismissed again
-  await p.page.mouse.click(5, 5);
-  await p.run(180 + EMPTY_FRAME_MS);
   assert.equal(await p.count('window.hide'), 1);
   await p.close();
 });
@@ -336,10 +379,8 @@ test('effects: classes and exit timing by effect and reduced motion', async () =
   ];
   for (const [anim, motion, classes, delay] of cases) {
     const p = await openNotify({ payload: wide({ toastAnim: anim, durationSeconds: 0 }), reducedMotion: motion });
-    await p.waitForCall('window.set_size');
-    await p.run(1);
-    await p.waitForCall('window.set_position');
-    await p.run(1);
+    await p.until('window.show');
+    await p.run(FIRST_FRAME_MS);
     assert.deepEqual((await p.state()).classes, classes, `${anim} ${motion}`);
     await p.page.mouse.click(5, 5);
     if (delay > 0) {
@@ -354,17 +395,31 @@ test('effects: classes and exit timing by effect and reduced motion', async () =
   }
 });
 
-test('dimmed: the toast is centred on posX, posY over the backdrop, with no window operation', async () => {
+test('dimmed: the window covers the monitor native names, the toast centred on posX, posY', async () => {
+  const monitor = { x: -1920, y: 100, width: 1920, height: 1080 };
   const cases = [
-    [{ dim: true }, '240px', '240px', '50%', '50%'],
-    [{ dim: true, posX: 0.12, posY: 0.88, imagePath: imgs.path('wide.png') }, '320px', '240px', '12%', '88%'],
+    // [extra keys, monitor from, width, height, left, top]
+    [{ dim: true }, 'global', '240px', '240px', '50%', '50%'],
+    [{ dim: true, posX: 0.12, posY: 0.88, imagePath: imgs.path('wide.png') }, 'event', '320px', '240px', '12%', '88%'],
     // an image that cannot load: laid out at the default size all the same
-    [{ dim: true, imagePath: '/no/such/file.png' }, '240px', '240px', '50%', '50%'],
+    [{ dim: true, imagePath: '/no/such/file.png' }, 'global', '240px', '240px', '50%', '50%'],
   ];
-  for (const [extra, width, height, left, top] of cases) {
-    const p = await openNotify({ payload: { name: 'Dim', ...extra } });
-    await p.page.waitForFunction(() => document.querySelector('.toast').style.width !== '');
-    await p.run(1000);
+  for (const [extra, from, width, height, left, top] of cases) {
+    const p = await openNotify({
+      payload: from === 'global' ? { name: 'Dim', ...extra } : { name: 'Before', durationSeconds: 0 },
+      globals: from === 'global' ? { __NOTIFY_COVER__: monitor } : {},
+    });
+    let start = 0;
+    if (from === 'event') {
+      await p.until('window.show');
+      start = (await p.calls()).length;
+      await p.fire('notify-cover', JSON.stringify(monitor));
+      await p.fire('notify-payload', { name: 'Dim', ...extra });
+      await p.until('window.show', 2);
+    } else {
+      await p.until('window.show');
+    }
+    await p.run(FIRST_FRAME_MS);
     const s = await p.state();
     assert.deepEqual(
       [s.overlay, s.visible, s.width, s.height, s.left, s.top, s.transform],
@@ -373,50 +428,101 @@ test('dimmed: the toast is centred on posX, posY over the backdrop, with no wind
     );
     assert.deepEqual(s.classes, ['anim-in', 'fx-chimelo', 'toast']);
     assert.equal(await p.page.locator('.overlay-dim > .toast').count(), 1);
-    assert.deepEqual((await p.windowCalls()).filter(([c]) => c !== 'window.hide'), []);
+    const ops = (await windowOps(p, start)).filter((op) => op !== 'hide');
+    assert.deepEqual(ops, ['size 1920x1080', 'position -1920,100', 'show'], JSON.stringify(extra));
     await p.close();
   }
 });
 
+test('prepared: laid out in the hidden window, and only shown when the same reminder is asked for', async () => {
+  const rem = wide({ durationSeconds: 3 });
+  const p = await openNotify({ payload: rem, globals: { __NOTIFY_PREPARE__: true } });
+  await p.until('window.set_position');
+  await p.run(30_000);
+  assert.deepEqual(await windowOps(p), ['size 267x200', 'position 367,300']);
+  assert.deepEqual(await p.sound(), []);
+  const from = (await p.calls()).length;
+  // The same reminder, in the event's text form: revealed as it stands, with its sound.
+  await p.fire('notify-payload', JSON.stringify(rem));
+  await p.until('window.show');
+  await p.run(FIRST_FRAME_MS);
+  assert.deepEqual(await windowOps(p, from), ['show']);
+  assert.deepEqual(await p.sound(), [['beep']]);
+  await p.run(3000 + 180 + EMPTY_FRAME_MS);
+  assert.equal(await p.count('window.hide'), 1);
+
+  // Prepared again after that, but another reminder comes: that one is drawn.
+  await p.fire('notify-prepare', JSON.stringify(rem));
+  await p.until('window.set_position', 2);
+  await p.fire('notify-payload', { name: 'Other', imagePath: imgs.path('square.png'), durationSeconds: 0 });
+  await p.until('window.show', 2);
+  assert.equal((await p.state()).pill, 'Other');
+  assert.deepEqual((await p.callsOf('window.set_size')).at(-1).args, { width: 200, height: 200 });
+
+  // While a toast is up, a preparation leaves it alone.
+  const up = (await p.calls()).length;
+  await p.fire('notify-prepare', JSON.stringify(rem));
+  await p.run(1000);
+  assert.deepEqual(await windowOps(p, up), []);
+  assert.equal((await p.state()).pill, 'Other');
+  await p.close();
+});
+
+test('prepared but never asked for: the page closes its window', async () => {
+  const p = await openNotify({ payload: wide(), globals: { __NOTIFY_PREPARE__: true } });
+  await p.until('window.set_position');
+  await p.run(44_000);
+  assert.equal(await p.count('window.close'), 0);
+  await p.until('window.close', 1, 2000);
+  assert.equal(await p.count('window.show'), 0);
+  await p.close();
+});
+
 test('payload forms: global object or text, event text or object; junk changes nothing', async () => {
   const asText = await openNotify({ payload: JSON.stringify(wide({ message: 'from text' })) });
+  await asText.until('window.show');
   assert.equal((await asText.state()).pill, 'from text');
   await asText.close();
 
   const none = await openNotify({});
+  await none.until('window.show');
   assert.equal((await none.state()).pill, null);
   assert.equal(await none.page.locator('.toast-img').getAttribute('src'), 'memo-bg.png');
   await none.close();
 
   const p = await openNotify({ payload: wide({ message: 'first', durationSeconds: 0 }), settings: settingsWith({ theme: 'soda' }) });
-  await p.run(1);
+  await p.until('window.show');
   await p.page.waitForFunction(() => document.documentElement.dataset.theme === 'soda');
-  const shows = async (text) => {
-    await p.run(1);
-    await p.page.waitForFunction((t) => document.querySelector('.toast-pill')?.textContent === t, text);
+  let shows = 1;
+  const shown = async (text) => {
+    shows += 1;
+    await p.until('window.show', shows);
+    assert.equal((await p.state()).pill, text);
   };
   await p.fire('notify-payload', JSON.stringify({ name: 'n', message: 'second' }));
-  await shows('second');
+  await shown('second');
   await p.fire('notify-payload', { name: 'third name', message: '' });
-  await shows('third name');
+  await shown('third name');
   for (const junk of ['{"broken', '[1,2]', '5', 'null', 42]) {
     await p.fire('notify-payload', junk);
-    await p.run(1);
+    await p.run(100);
   }
+  assert.equal(await p.count('window.show'), shows);
   await p.fire('notify-payload', { message: 'after junk' });
-  await shows('after junk');
+  await shown('after junk');
   assert.deepEqual(p.errors, []);
   await p.close();
 });
 
 test('the pill shows the message, else the name; markup stays text', async () => {
   const p = await openNotify({ payload: { name: 'Name', message: '<b>bold</b> & co' } });
+  await p.until('window.show');
   assert.equal(await p.page.locator('.toast-pill span').innerHTML(), '&lt;b&gt;bold&lt;/b&gt; &amp; co');
   assert.equal(await p.page.locator('.toast-pill b').count(), 0);
   await p.close();
 });
 
-test('sound: off, beep, the file, and the beep when the file fails or is missing', async () => {
+test('sound: with the first frame on screen; off, beep, the file, and the beep when the file fails or is missing', async () => {
   const file = '/home/user/종 소리 #1 100%.wav';
   const missing = '/home/user/gone.wav';
   const cases = [
@@ -428,8 +534,12 @@ test('sound: off, beep, the file, and the beep when the file fails or is missing
     [{ soundOn: true, soundPath: missing }, 'ok', [['beep']]],
   ];
   for (const [keys, audio, want] of cases) {
-    const p = await openNotify({ payload: wide(keys), audio, files: { [file]: 'RIFF-chime' } });
-    await p.run(1);
+    const p = await openNotify({ payload: wide(keys), audio, files: { [file]: 'RIFF-chime' }, hold: ['window.show'] });
+    await p.until('window.show');
+    await p.run(500);
+    assert.deepEqual(await p.sound(), [], 'nothing sounds before the toast is on screen');
+    await p.release();
+    await p.run(FIRST_FRAME_MS);
     // Wait for what should sound, then a little longer for anything extra.
     await p.page.waitForFunction(
       (n) => window.__sound.length >= n && window.__sound.every((e) => e[0] !== 'play' || e[1] !== null),

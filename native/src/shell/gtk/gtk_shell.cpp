@@ -70,6 +70,11 @@ bool GtkShell::window_exists(std::string_view label) {
   return windows_.contains(label);
 }
 
+bool GtkShell::is_visible(std::string_view label) {
+  WebWindow* window = find_window(label);
+  return window && window->visible();
+}
+
 Status GtkShell::with_window(std::string_view label, const std::function<void(WebWindow&)>& op) {
   WebWindow* window = find_window(label);
   if (!window) return Status::failure(kNoWindow);

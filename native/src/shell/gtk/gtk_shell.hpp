@@ -63,6 +63,7 @@ class GtkShell final : public Shell,
   // Shell
   Status build_window(const WindowDescription& description) override;
   bool window_exists(std::string_view label) override;
+  bool is_visible(std::string_view label) override;
   Status show(std::string_view label) override;
   Status hide(std::string_view label) override;
   Status close(std::string_view label) override;

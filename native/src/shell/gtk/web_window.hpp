@@ -32,6 +32,8 @@ class WebWindow {
   virtual const std::string& label() const = 0;
   virtual GtkWindow* gtk_window() const = 0;
 
+  /// Shown (or asked to be), and not hidden since.
+  virtual bool visible() const = 0;
   virtual void show() = 0;
   virtual void hide() = 0;
   virtual void minimize() = 0;

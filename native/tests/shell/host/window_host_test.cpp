@@ -23,6 +23,7 @@ class LoggedWindow final : public WebWindow {
       : label_(std::move(label)), log_(log) {}
   const std::string& label() const override { return label_; }
   GtkWindow* gtk_window() const override { return nullptr; }
+  bool visible() const override { return false; }
   void show() override { log_.push_back("show"); }
   void hide() override { log_.push_back("hide"); }
   void minimize() override { log_.push_back("minimize"); }

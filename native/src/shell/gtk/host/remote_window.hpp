@@ -34,6 +34,7 @@ class RemoteWindow final : public WebWindow {
   /// The toplevel is in another process.
   GtkWindow* gtk_window() const override { return nullptr; }
 
+  bool visible() const override { return visible_; }
   void show() override;
   void hide() override;
   void minimize() override;

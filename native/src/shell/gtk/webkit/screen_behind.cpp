@@ -1,5 +1,8 @@
 #include "shell/gtk/webkit/screen_behind.hpp"
 
+#include <cairo-xlib.h>
+#include <gdk/gdkx.h>
+
 namespace chimelo::shell::gtk {
 
 namespace {
@@ -42,17 +45,28 @@ void ScreenBehind::before_hide() {
 
 void ScreenBehind::capture() {
   release();
-  GdkWindow* root = gdk_screen_get_root_window(screen_);
-  const int width = gdk_window_get_width(root), height = gdk_window_get_height(root);
-  // At the screen's own resolution on a scaled display, not the logical one.
-  const int scale = gdk_window_get_scale_factor(root);
-  capture_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
-  cairo_surface_set_device_scale(capture_, scale, scale);
+  GdkDisplay* display = gdk_screen_get_display(screen_);
+  if (!GDK_IS_X11_DISPLAY(display)) return;
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  const Window root = GDK_WINDOW_XID(gdk_screen_get_root_window(screen_));
+  XWindowAttributes root_attributes{};
+  if (!XGetWindowAttributes(xdisplay, root, &root_attributes)) return;
+  // A surface of our own on the root, made anew for each capture: GDK's surface for the root
+  // window keeps the first image it read, and every later capture would return that one.
+  // Reading the root window includes the windows on it, as they are now.
+  cairo_surface_t* screen = cairo_xlib_surface_create(
+      xdisplay, root, root_attributes.visual, root_attributes.width, root_attributes.height);
+  capture_ =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, root_attributes.width, root_attributes.height);
   cairo_t* cr = cairo_create(capture_);
-  gdk_cairo_set_source_window(cr, root, 0, 0);
+  cairo_set_source_surface(cr, screen, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_destroy(cr);
+  cairo_surface_destroy(screen);
+  // X counts the root in device pixels; the window draws in GDK's logical ones.
+  const int scale = gdk_window_get_scale_factor(gdk_screen_get_root_window(screen_));
+  cairo_surface_set_device_scale(capture_, scale, scale);
 }
 
 void ScreenBehind::release() {

@@ -43,6 +43,7 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
       observer_(observer),
       channel_(context, host, d.label, d.init_script),
       resizable_(d.resizable),
+      all_workspaces_(d.all_workspaces),
       message_box_(d.message_box) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, d.title.c_str());
@@ -53,7 +54,6 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
   gtk_window_set_skip_pager_hint(window_, d.skip_taskbar);
   gtk_window_set_focus_on_map(window_, d.focused);
   gtk_window_set_role(window_, d.label.c_str());
-  if (d.all_workspaces) gtk_window_stick(window_);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                 //
                                        "web-context", engine.web_context(),  //
@@ -146,6 +146,8 @@ void WebKitWindow::map(bool present) {
     map_later_ = 0;
   }
   if (screen_behind_) screen_behind_->before_show();
+  // Asked at every map: window managers drop the sticky state when a window is withdrawn.
+  if (all_workspaces_) gtk_window_stick(window_);
   if (present) {
     gtk_window_present_with_time(window_, focus_timestamp(window_));
   } else {

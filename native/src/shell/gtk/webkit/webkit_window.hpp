@@ -32,6 +32,7 @@ class WebKitWindow final : public WebWindow {
   const std::string& label() const override { return label_; }
   GtkWindow* gtk_window() const override { return window_; }
 
+  bool visible() const override { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
   void show() override;
   void hide() override;
   void minimize() override;
@@ -80,6 +81,7 @@ class WebKitWindow final : public WebWindow {
   WebWindowObserver& observer_;
   PageChannel channel_;
   bool resizable_;
+  bool all_workspaces_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool destroyed_ = false;
