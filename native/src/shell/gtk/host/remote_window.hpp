@@ -34,7 +34,7 @@ class RemoteWindow final : public WebWindow {
   /// The toplevel is in another process.
   GtkWindow* gtk_window() const override { return nullptr; }
 
-  bool visible() const override { return visible_; }
+  bool visible() const override { return hold_.visible(); }
   void show() override;
   void hide() override;
   void minimize() override;
