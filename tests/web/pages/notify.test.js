@@ -338,10 +338,11 @@ test('durations count from the first frame on screen; 0 stays; junk is 10 s', as
     await p.until('window.show');
     await p.run(2000);
     await p.release();
-    await p.run(FIRST_FRAME_MS);
+    // The first frame lands within FIRST_FRAME_MS of the show, at a frame's phase that depends
+    // on how far `until` ran: still up just before `until` after the show, gone a frame after.
     await p.run(until - 1);
     assert.equal(await p.count('window.hide'), 0, `shown before ${until} ms with ${d}`);
-    await p.run(1 + EMPTY_FRAME_MS);
+    await p.run(1 + FIRST_FRAME_MS + EMPTY_FRAME_MS);
     assert.equal(await p.count('window.hide'), hides ? 1 : 0, `duration ${d}`);
     await p.close();
   }
