@@ -4,7 +4,10 @@
 // both the show and the hide of its window, so they reach the window in the
 // order the page asked for them. It stays loaded in the hidden window and
 // takes the next reminder by event; a reminder due soon can be prepared ahead
-// ("notify-prepare") and is then only revealed when it comes.
+// ("notify-prepare") and is then only revealed when it comes. A reminder sent
+// to be shown carries a delivery number ("notify-delivery" just before it, or
+// __NOTIFY_DELIVERY__); once its toast is on screen the page confirms that
+// number to native ("notify_shown"), which owns the reminder until then.
 import { SHELL } from '../core/ipc.js';
 import { afterPaint } from '../core/dom.js';
 import { playSound } from '../core/sound.js';
@@ -17,9 +20,6 @@ export const ANIM_OUT_MS = 180;
 export const WHOLE_FALLBACK_MS = 1500;
 // Longest wait for the window's size and place before it shows anyway.
 const PLACE_FALLBACK_MS = 600;
-// A prepared toast that is not asked for within this time closes its window
-// (and so lets the window host go).
-export const PREPARED_RELEASE_MS = 45_000;
 const PLAIN_TARGET = 200;
 const DIM_TARGET = 240;
 const DEFAULT_SECONDS = 10;
@@ -90,7 +90,6 @@ export function initNotify() {
   const app = document.getElementById('app');
   let closeTimer = null;
   let hideTimer = null;
-  let releaseTimer = null;
   let current = null;
   let currentFx = 'chimelo';
   let dismissing = false;
@@ -101,6 +100,8 @@ export function initNotify() {
   // The render laid out and waiting to be revealed, and the reminder it shows.
   let held = 0;
   let heldKey = '';
+  // The delivery number of the next "notify-payload"; 0: none.
+  let nextDelivery = 0;
   // The monitor a dimmed toast covers, in logical pixels, as native sends it.
   let cover = isPlainObject(window.__NOTIFY_COVER__) ? window.__NOTIFY_COVER__ : null;
 
@@ -162,8 +163,8 @@ export function initNotify() {
   }
 
   // Shows the laid-out toast; its time and its sound start with the first
-  // frame on screen.
-  function reveal(n, rem) {
+  // frame on screen, and so does its confirmation to native.
+  function reveal(n, rem, delivery) {
     if (n !== seq) return;
     app.style.visibility = 'visible';
     if (current && effectsOn()) addClasses(current, `fx-${currentFx}`, 'anim-in');
@@ -172,6 +173,7 @@ export function initNotify() {
       .then(() => afterPaint())
       .then(() => {
         if (n !== seq) return;
+        if (delivery) quietly(() => SHELL.core.invoke('notify_shown', { delivery }));
         playSound(rem);
         const d = durationSeconds(rem);
         if (d > 0) closeTimer = setTimeout(dismiss, closeDelayMs(d));
@@ -216,7 +218,7 @@ export function initNotify() {
 
   // Lays the toast out once it is whole, fits the window, and reveals it
   // unless it is only being prepared.
-  function renderNotif(rem, prepare = false) {
+  function renderNotif(rem, prepare = false, delivery = 0) {
     const r = isPlainObject(rem) ? rem : {};
     seq += 1;
     const n = seq;
@@ -225,8 +227,6 @@ export function initNotify() {
     hideTimer = null;
     clearTimeout(closeTimer);
     closeTimer = null;
-    clearTimeout(releaseTimer);
-    releaseTimer = null;
     held = 0;
 
     // A toast on screen goes first: the window is re-fitted while hidden, so
@@ -256,28 +256,24 @@ export function initNotify() {
       return fitWindow(n, place).then(() => {
         if (n !== seq) return;
         if (!prepare) {
-          reveal(n, r);
+          reveal(n, r, delivery);
           return;
         }
+        // Native closes the window if it is never asked for.
         held = n;
         heldKey = payloadKey(r);
-        releaseTimer = setTimeout(() => {
-          if (held === n && n === seq) quietly(() => win().close());
-        }, PREPARED_RELEASE_MS);
       });
     });
   }
 
   // A reminder to show now: the prepared one is revealed as it stands.
-  function showReminder(rem) {
+  function showReminder(rem, delivery) {
     if (held !== 0 && held === seq && heldKey === payloadKey(rem)) {
-      clearTimeout(releaseTimer);
-      releaseTimer = null;
       held = 0;
-      reveal(seq, rem);
+      reveal(seq, rem, delivery);
       return;
     }
-    renderNotif(rem);
+    renderNotif(rem, false, delivery);
   }
 
   // A reminder due soon: laid out in the hidden window; while a toast is on
@@ -307,9 +303,16 @@ export function initNotify() {
     }),
   );
   quietly(() =>
+    win().listen('notify-delivery', (payload) => {
+      nextDelivery = deliveryNumber(payload);
+    }),
+  );
+  quietly(() =>
     win().listen('notify-payload', (payload) => {
+      const delivery = nextDelivery;
+      nextDelivery = 0;
       const rem = parsePayload(payload);
-      if (rem) showReminder(rem);
+      if (rem) showReminder(rem, delivery);
     }),
   );
   quietly(() =>
@@ -319,7 +322,14 @@ export function initNotify() {
     }),
   );
 
-  renderNotif(parsePayload(window.__PAYLOAD__) ?? {}, window.__NOTIFY_PREPARE__ === true);
+  const prepare = window.__NOTIFY_PREPARE__ === true;
+  renderNotif(parsePayload(window.__PAYLOAD__) ?? {}, prepare, prepare ? 0 : deliveryNumber(window.__NOTIFY_DELIVERY__));
+}
+
+// A delivery number as native sends it, or 0.
+export function deliveryNumber(value) {
+  const n = typeof value === 'string' && value.trim() !== '' ? Number(value) : value;
+  return Number.isSafeInteger(n) && n > 0 ? n : 0;
 }
 
 // Compares a prepared reminder with one asked for, whichever form it came in.

@@ -5,14 +5,14 @@
 
 #include "app/dispatcher.hpp"
 #include "app/home_window.hpp"
-#include "app/notify_window.hpp"
+#include "app/notify_delivery.hpp"
 #include "app/settings_commands.hpp"
 #include "app/tray_actions.hpp"
 
 namespace chimelo::app {
 
 App::App(shell::Services services, AppOptions options)
-    : services_(services), options_(std::move(options)) {}
+    : services_(services), options_(std::move(options)), notify_(services_.shell) {}
 
 shell::Status App::setup() {
   if (state_) return shell::Status::success();  // runs once
@@ -23,16 +23,18 @@ shell::Status App::setup() {
     apply_autostart(services_.autostart, settings.autostart);
     state_ = std::make_unique<state::AppState>(std::move(settings));
 
-    if (auto tray = build_tray(services_.shell, services_.tray, *state_, language); !tray) {
+    if (auto tray = build_tray(services_.shell, services_.tray, notify_, *state_, language);
+        !tray) {
       return tray;
     }
 
-    shell::Shell& shell = services_.shell;
+    NotifyDelivery& notify = notify_;
     try {
       options_.start_scheduler(
-          *state_, scheduler::ReminderHandlers{
-                       [&shell](const Reminder& reminder) { show_reminder(shell, reminder); },
-                       [&shell](const Reminder& reminder) { prepare_reminder(shell, reminder); }});
+          *state_,
+          scheduler::ReminderHandlers{
+              [&notify](const Reminder& reminder) { show_reminder(notify, reminder); },
+              [&notify](const Reminder& reminder) { prepare_reminder(notify, reminder); }});
     } catch (const std::system_error& e) {
       return shell::Status::failure(std::string("failed to start the scheduler thread: ") +
                                     e.what());
@@ -57,9 +59,9 @@ void App::dispatch(std::string_view cmd, std::string_view args_json, shell::Resp
     reply(shell::Reply::error("the application is not set up yet"));
     return;
   }
-  const CommandContext context{
-      services_.shell, services_.dialogs,         services_.autostart, *state_,
-      store_,          options_.run_in_background};
+  const CommandContext context{services_.shell,           notify_, services_.dialogs,
+                               services_.autostart,       *state_, store_,
+                               options_.run_in_background};
   dispatch_command(context, cmd, args_json, reply);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/background.hpp"
+#include "app/notify_delivery.hpp"
 #include "core/scheduler.hpp"
 #include "core/state.hpp"
 #include "settings/settings_store.hpp"
@@ -49,6 +50,7 @@ class App final : public shell::AppHooks {
   AppOptions options_;
   SettingsStore store_;
   std::unique_ptr<state::AppState> state_;
+  NotifyDelivery notify_;
 };
 
 }  // namespace chimelo::app

@@ -6,7 +6,7 @@
 #include "app/command_args.hpp"
 #include "app/dialog_commands.hpp"
 #include "app/home_window.hpp"
-#include "app/notify_window.hpp"
+#include "app/notify_delivery.hpp"
 #include "app/pos_editor_window.hpp"
 #include "app/reply_once.hpp"
 #include "app/settings_commands.hpp"
@@ -73,7 +73,17 @@ std::optional<Reply> run_immediate(const CommandContext& c, std::string_view com
   if (command == "preview_reminder") {
     auto reminder = args.reminder("reminder");
     if (!reminder) return error_of(reminder.error());
-    show_reminder(c.shell, *reminder);  // shown even while paused
+    show_reminder(c.notify, *reminder);  // shown even while paused
+    return Reply::success("null");
+  }
+  if (command == "notify_shown") {
+    auto delivery = args.value("delivery");
+    if (!delivery) return error_of(delivery.error());
+    if (!delivery->is_number_unsigned()) {
+      return error_of(
+          "invalid args `delivery` for command `notify_shown`: expected a delivery number");
+    }
+    c.notify.shown(delivery->get<std::uint64_t>());
     return Reply::success("null");
   }
   return std::nullopt;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/background.hpp"
+#include "app/notify_delivery.hpp"
 #include "core/state.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/app_hooks.hpp"
@@ -17,6 +18,8 @@ namespace chimelo::app {
 // What the command bodies work with; everything outlives the dispatcher.
 struct CommandContext {
   shell::Shell& shell;
+  // The pop-ups: which reminder goes up, and whether it has reached the screen.
+  NotifyDelivery& notify;
   shell::Dialogs& dialogs;
   shell::Autostart& autostart;
   state::AppState& state;

@@ -19,7 +19,8 @@ std::string notify_payload(const Reminder& reminder) {
 }
 
 shell::WindowDescription notify_window_description(const NotifyGeometry& geometry,
-                                                   const std::string& payload, bool prepared) {
+                                                   const std::string& payload, bool prepared,
+                                                   std::uint64_t delivery) {
   shell::WindowDescription d;
   d.label = kNotifyLabel;
   d.page = "index.html?view=notify";
@@ -37,7 +38,11 @@ shell::WindowDescription notify_window_description(const NotifyGeometry& geometr
   d.visible = false;  // the page shows it once the toast is whole, sized and placed
   // Compact JSON is a valid script expression, so it goes in unquoted.
   d.init_script = "window.__PAYLOAD__ = " + payload + ";";
-  if (prepared) d.init_script += " window.__NOTIFY_PREPARE__ = true;";
+  if (prepared) {
+    d.init_script += " window.__NOTIFY_PREPARE__ = true;";
+  } else if (delivery != 0) {
+    d.init_script += " window.__NOTIFY_DELIVERY__ = " + std::to_string(delivery) + ";";
+  }
   return d;
 }
 
@@ -54,62 +59,26 @@ void send_notify_cover(shell::Shell& shell, const NotifyGeometry& geometry) {
   (void)shell.emit("notify-cover", cover.dump());
 }
 
-namespace {
-
-// Builds the hidden pop-up window; false when the platform refused it.
 bool build_notify(shell::Shell& shell, const NotifyGeometry& geometry, const std::string& payload,
-                  bool prepared) {
+                  bool prepared, std::uint64_t delivery) {
   // A failed build leaves no window, so the next pop-up simply tries again.
-  if (!shell.build_window(notify_window_description(geometry, payload, prepared))) return false;
+  if (!shell.build_window(notify_window_description(geometry, payload, prepared, delivery))) {
+    return false;
+  }
   (void)shell.set_skip_taskbar(kNotifyLabel, true);
   (void)shell.set_always_on_top(kNotifyLabel, true);
   send_notify_cover(shell, geometry);
   return true;
 }
 
-void emit_reminder(shell::Shell& shell, const char* event, const std::string& payload) {
+void send_notify(shell::Shell& shell, const char* event, const std::string& payload,
+                 std::uint64_t delivery) {
+  // Events reach the page in order: the number belongs to the reminder that follows it.
+  if (delivery != 0) (void)shell.emit("notify-delivery", std::to_string(delivery));
   // The page parses the payload itself, so it travels as one JSON string.
   std::string event_payload;
   append_json_string(event_payload, payload);
   (void)shell.emit(event, event_payload);
-}
-
-}  // namespace
-
-void show_notify(shell::Shell& shell, const Reminder& reminder) {
-  const std::string payload = notify_payload(reminder);
-  const NotifyGeometry geometry = notify_geometry(reminder);
-  if (!shell.window_exists(kNotifyLabel)) {
-    build_notify(shell, geometry, payload, false);
-    return;
-  }
-  send_notify_cover(shell, geometry);
-  emit_reminder(shell, "notify-payload", payload);
-  (void)shell.set_always_on_top(kNotifyLabel, true);
-}
-
-void prepare_notify(shell::Shell& shell, const Reminder& reminder) {
-  const std::string payload = notify_payload(reminder);
-  const NotifyGeometry geometry = notify_geometry(reminder);
-  if (shell.is_visible(kNotifyLabel)) {
-    send_notify_cover(shell, geometry);
-    emit_reminder(shell, "notify-prepare", payload);
-    return;
-  }
-  // A hidden window is built again: a window built hidden keeps the window host running until
-  // its page shows it, so the toast is still ready when it is due.
-  if (shell.window_exists(kNotifyLabel)) (void)shell.close(kNotifyLabel);
-  build_notify(shell, geometry, payload, true);
-}
-
-void show_reminder(shell::Shell& shell, const Reminder& reminder) {
-  // Always queued, even from the main thread: callers (tray, commands, the scheduler) return
-  // before any window work starts. A loop that is gone drops the pop-up.
-  (void)shell.post([&shell, reminder] { show_notify(shell, reminder); });
-}
-
-void prepare_reminder(shell::Shell& shell, const Reminder& reminder) {
-  (void)shell.post([&shell, reminder] { prepare_notify(shell, reminder); });
 }
 
 }  // namespace chimelo::app

@@ -1,14 +1,11 @@
-// The pop-up window "notify" that shows one reminder's toast.
-//
-// `show_reminder` may be called from any thread and never touches a window itself: it queues
-// the work to the main thread, so the window is built or updated after the caller returns.
-// The window is built once, hidden, and then reused: a new window gets the reminder through
-// its init script, an existing one through the "notify-payload" event. The page sizes, places,
-// shows and hides the window itself, so a late hide of one toast can never take the next one
-// off the screen. A reminder due soon is prepared ahead (`prepare_reminder`): the window is
-// built hidden with the toast laid out, and the "notify-payload" that follows only reveals it.
+// The pop-up window "notify" that shows one reminder's toast: how it is built and what its
+// page is sent. The window is built hidden, and then reused: a new window gets the reminder
+// through its init script, an existing one through the "notify-payload" event. The page sizes,
+// places, shows and hides the window itself, so a late hide of one toast can never take the
+// next one off the screen. Which reminder goes up when is notify_delivery.hpp's business.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "settings/records.hpp"
@@ -32,29 +29,26 @@ NotifyGeometry notify_geometry(const Reminder& reminder);
 std::string notify_payload(const Reminder& reminder);
 
 // How the pop-up window is built (hidden) for `reminder` with its `payload`; `prepared`: the
-// page lays the toast out and waits for its "notify-payload" before it shows it.
+// page lays the toast out and waits for its "notify-payload" before it shows it; otherwise
+// `delivery`, when not 0, is the number the page confirms the toast on screen with.
 shell::WindowDescription notify_window_description(const NotifyGeometry& geometry,
                                                    const std::string& payload,
-                                                   bool prepared = false);
+                                                   bool prepared = false,
+                                                   std::uint64_t delivery = 0);
 
 // Tells the page the monitor a covering pop-up fills, taskbar included, in logical pixels
 // (event "notify-cover"). Errors are dropped; no monitor sends nothing. Main thread only.
 void send_notify_cover(shell::Shell& shell, const NotifyGeometry& geometry);
 
-// Builds or reuses the pop-up window for `reminder`; its page shows it, without moving the
-// focus, once the toast is whole. Main thread only.
-void show_notify(shell::Shell& shell, const Reminder& reminder);
+// Builds the pop-up window, hidden, for the reminder of `payload`: to show it (`delivery`, the
+// number its page confirms it with) or, with `prepared`, laid out to wait for its
+// "notify-payload". False when the platform refused it. Main thread only.
+bool build_notify(shell::Shell& shell, const NotifyGeometry& geometry, const std::string& payload,
+                  bool prepared, std::uint64_t delivery = 0);
 
-// Gets `reminder`'s toast ready in the hidden pop-up window: built anew (which also starts the
-// window host) unless a toast is on screen, whose page then only loads the image ahead.
-// Main thread only.
-void prepare_notify(shell::Shell& shell, const Reminder& reminder);
-
-// Queues `show_notify` to the main thread and returns at once. Any thread; must not be
-// called while holding an AppState lock.
-void show_reminder(shell::Shell& shell, const Reminder& reminder);
-
-// Queues `prepare_notify` the same way.
-void prepare_reminder(shell::Shell& shell, const Reminder& reminder);
+// Sends the reminder of `payload` to the pop-up page as event `event` ("notify-payload" or
+// "notify-prepare"); a "notify-payload" is preceded by "notify-delivery" with its number.
+void send_notify(shell::Shell& shell, const char* event, const std::string& payload,
+                 std::uint64_t delivery = 0);
 
 }  // namespace chimelo::app

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/home_window.hpp"
-#include "app/notify_window.hpp"
 #include "app/texts.hpp"
 
 namespace chimelo::app {
@@ -15,8 +14,8 @@ constexpr const char* kPauseItem = "pause";
 
 }  // namespace
 
-shell::Status build_tray(shell::Shell& shell, shell::Tray& tray, state::AppState& state,
-                         std::string_view language) {
+shell::Status build_tray(shell::Shell& shell, shell::Tray& tray, NotifyDelivery& notify,
+                         state::AppState& state, std::string_view language) {
   const std::vector<std::string> items{"open", kPauseItem, "test", "quit"};
   for (const std::string& id : items) {
     if (auto made = tray.create_menu_item(id, tr(language, id)); !made) return made;
@@ -31,8 +30,8 @@ shell::Status build_tray(shell::Shell& shell, shell::Tray& tray, state::AppState
   description.icon = std::move(*icon);
   description.tooltip = tr(language, "tooltip");
   description.menu_on_left_click = false;
-  description.on_menu = [&shell, &tray, &state](std::string_view id) {
-    on_tray_menu_event(shell, tray, state, id);
+  description.on_menu = [&shell, &tray, &notify, &state](std::string_view id) {
+    on_tray_menu_event(shell, tray, notify, state, id);
   };
   description.on_icon = [&shell, &state](const shell::TrayIconEvent& event) {
     on_tray_icon_event(shell, state, event);
@@ -40,8 +39,8 @@ shell::Status build_tray(shell::Shell& shell, shell::Tray& tray, state::AppState
   return tray.build_icon(std::move(description));
 }
 
-void on_tray_menu_event(shell::Shell& shell, shell::Tray& tray, state::AppState& state,
-                        std::string_view item_id) {
+void on_tray_menu_event(shell::Shell& shell, shell::Tray& tray, NotifyDelivery& notify,
+                        state::AppState& state, std::string_view item_id) {
   if (item_id == "open") {
     open_settings_on_main_thread(shell, state);
   } else if (item_id == kPauseItem) {
@@ -57,7 +56,7 @@ void on_tray_menu_event(shell::Shell& shell, shell::Tray& tray, state::AppState&
           if (s.reminders.empty()) return std::nullopt;
           return s.reminders.front();
         });
-    if (first) show_reminder(shell, *first);
+    if (first) show_reminder(notify, *first);
   } else if (item_id == "quit") {
     state.quitting.store(true, std::memory_order_relaxed);
     shell.exit(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -35,6 +36,9 @@ class Shell {
   virtual bool is_visible(std::string_view label) = 0;
   /// Shows (maps) the window without changing its minimised state.
   virtual Status show(std::string_view label) = 0;
+  /// The window's page is asked to show it: until it does, the window keeps what it needs to
+  /// appear (its window host), and the platform checks that it still answers.
+  virtual Status expect_show(std::string_view label) = 0;
   /// Hides (unmaps) the window; it keeps existing.
   virtual Status hide(std::string_view label) = 0;
   /// Closes and destroys the window; the label is free afterwards.
@@ -71,6 +75,8 @@ class Shell {
   /// Always queues `task` to the event loop, so it runs after the caller has returned, even
   /// when called on the main thread. Fails when the loop is gone. Any thread.
   virtual Status post(Task task) = 0;
+  /// Queues `task` to the event loop to run once `delay` has passed. Main thread.
+  virtual Status post_after(std::chrono::milliseconds delay, Task task) = 0;
   /// Asks the event loop to end with exit `code`. The request goes through the app's
   /// `on_exit_requested` hook, which may refuse it. If the loop is not running, cleans up and
   /// ends the process with `code` at once.

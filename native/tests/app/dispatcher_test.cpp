@@ -32,6 +32,7 @@ TEST(Dispatcher, AnswersEveryImmediateCommand) {
       {"open_settings", "{}", "null", 0},
       {"open_pos_editor", std::string(R"({"area":null,"reminder":)") + kReminder + "}", "null", 1},
       {"preview_reminder", std::string(R"({"reminder":)") + kReminder + "}", "null", 1},
+      {"notify_shown", R"({"delivery":7})", "null", 0},
       {"save_theme_image", R"({"dataUrl":"data:image/png;base64,"})", "\"" + image_path + "\"", 0},
       {"save_theme_image", R"({"dataUrl":"no comma"})", "null", 0},
       {"save_settings", R"({"settings":{"uiSize":"m"}})", "null", 0},
@@ -83,6 +84,11 @@ TEST(Dispatcher, ArgumentErrorsUseTheExactTextsAndRunNothing) {
        "struct Reminder"},
       {"preview_reminder", R"({"reminder":{"kind":"daily"}})",
        "invalid args `reminder` for command `preview_reminder`: missing field `name`"},
+      {"notify_shown", "{}",
+       "invalid args `delivery` for command `notify_shown`: command notify_shown missing "
+       "required key delivery"},
+      {"notify_shown", R"({"delivery":-1})",
+       "invalid args `delivery` for command `notify_shown`: expected a delivery number"},
       {"save_theme_image", R"({"dataUrl":5})",
        "invalid args `dataUrl` for command `save_theme_image`: invalid type: integer `5`, "
        "expected a string"},

@@ -1,8 +1,11 @@
 // A Shell that keeps windows in memory and records every call as one line of text, e.g.
 // "build notify", "size notify 340x340", "emit notify-payload \"{}\"". Queued tasks wait in
-// `queue` until the test runs them, as the event loop would after the caller returns.
+// `queue` until the test runs them, as the event loop would after the caller returns; timers
+// (post_after) wait in `timers` until the test moves the clock (`pass`).
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -55,6 +58,26 @@ class FakeShell : public shell::Shell {
       ++ran;
     }
   }
+  // Moves the test's clock on by `span`: runs, in time order, the timers due by then (and the
+  // queued tasks each leaves behind), timers set meanwhile included. Returns how many fired.
+  int pass(std::chrono::milliseconds span) {
+    const std::chrono::milliseconds until = now_ + span;
+    int fired = 0;
+    for (;;) {
+      auto next = std::min_element(timers_.begin(), timers_.end(),
+                                   [](const Timer& a, const Timer& b) { return a.at < b.at; });
+      if (next == timers_.end() || next->at > until) break;
+      now_ = next->at;
+      Task task = std::move(next->task);
+      timers_.erase(next);
+      task();
+      run_pending();
+      ++fired;
+    }
+    now_ = until;
+    return fired;
+  }
+  std::size_t timers() const { return timers_.size(); }
   std::size_t queued() {
     std::lock_guard lock(mutex_);
     return queue_.size();
@@ -79,6 +102,9 @@ class FakeShell : public shell::Shell {
   }
   shell::Status show(std::string_view label) override {
     return op("show", label, "", [](Window& w) { w.visible = true; });
+  }
+  shell::Status expect_show(std::string_view label) override {
+    return op("expect_show", label, "", [](Window&) {});
   }
   shell::Status hide(std::string_view label) override {
     return op("hide", label, "", [](Window& w) { w.visible = false; });
@@ -144,6 +170,11 @@ class FakeShell : public shell::Shell {
     queue_.push_back(std::move(task));
     return shell::Status::success();
   }
+  shell::Status post_after(std::chrono::milliseconds delay, Task task) override {
+    if (loop_gone) return shell::Status::failure("loop gone");
+    timers_.push_back(Timer{now_ + delay, std::move(task)});
+    return shell::Status::success();
+  }
   void exit(int code) override {
     record("exit " + std::to_string(code));
     exit_codes.push_back(code);
@@ -176,8 +207,15 @@ class FakeShell : public shell::Shell {
     calls.push_back(std::move(line));
   }
 
+  struct Timer {
+    std::chrono::milliseconds at;
+    Task task;
+  };
+
   std::mutex mutex_;
   std::deque<Task> queue_;
+  std::chrono::milliseconds now_{0};
+  std::vector<Timer> timers_;
 };
 
 }  // namespace chimelo::testing

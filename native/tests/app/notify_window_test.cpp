@@ -3,14 +3,24 @@
 #include <algorithm>
 
 #include "app/fake_shell.hpp"
+#include "app/notify_delivery.hpp"
 #include "app/notify_window.hpp"
 #include "settings/json_write.hpp"
 
 namespace chimelo::testing {
 namespace {
 
-using app::show_reminder;
 using Calls = std::vector<std::string>;
+
+// The pop-ups of one fake shell, asked for as the scheduler, the tray and the commands do.
+struct PopUps {
+  FakeShell shell;
+  app::NotifyDelivery delivery{shell};
+};
+
+void show_reminder(PopUps& p, const Reminder& reminder) {
+  app::show_reminder(p.delivery, reminder);
+}
 
 Reminder make_reminder(std::string style = "image", bool dim = false) {
   Reminder r;
@@ -49,8 +59,9 @@ TEST(NotifyGeometry, FollowsStyleAndDim) {
 }
 
 TEST(ShowReminder, NothingHappensBeforeTheQueuedTaskRuns) {
-  FakeShell shell;
-  show_reminder(shell, make_reminder());
+  PopUps p;
+  FakeShell& shell = p.shell;
+  show_reminder(p, make_reminder());
   EXPECT_TRUE(shell.calls.empty());
   EXPECT_EQ(shell.queued(), 1u);
   shell.run_pending();
@@ -58,9 +69,10 @@ TEST(ShowReminder, NothingHappensBeforeTheQueuedTaskRuns) {
 }
 
 TEST(ShowReminder, BuildsTheWindowHiddenWithThePayloadScript) {
-  FakeShell shell;
+  PopUps p;
+  FakeShell& shell = p.shell;
   const Reminder reminder = make_reminder();
-  show_reminder(shell, reminder);
+  show_reminder(p, reminder);
   shell.run_pending();
 
   // The page sizes, places and shows it once the toast is whole.
@@ -80,55 +92,62 @@ TEST(ShowReminder, BuildsTheWindowHiddenWithThePayloadScript) {
   EXPECT_TRUE(d.all_workspaces);
   EXPECT_FALSE(d.focused);
   EXPECT_FALSE(d.visible);
-  EXPECT_EQ(d.init_script, "window.__PAYLOAD__ = " + reminder_to_json_compact(reminder) + ";");
+  // The number the page confirms the toast with.
+  EXPECT_EQ(d.init_script, "window.__PAYLOAD__ = " + reminder_to_json_compact(reminder) +
+                               "; window.__NOTIFY_DELIVERY__ = 1;");
 }
 
 TEST(ShowReminder, ReusesAnExistingWindowThroughTheEventAndNeverShowsOrSizesIt) {
   for (bool on_screen : {false, true}) {
-    FakeShell shell;
-    show_reminder(shell, make_reminder());
+    PopUps p;
+    FakeShell& shell = p.shell;
+    show_reminder(p, make_reminder());
     shell.run_pending();
     shell.windows.at("notify").visible = on_screen;
     shell.clear_calls();
 
     const Reminder second = make_reminder();
-    show_reminder(shell, second);
+    show_reminder(p, second);
     shell.run_pending();
-    EXPECT_EQ(shell.calls, (Calls{"emit notify-payload " + quoted(reminder_to_json_compact(second)),
-                                  "on_top notify true"}));
+    // Its page owes the tray a confirmation: the window holds its host until it has shown it.
+    EXPECT_EQ(shell.calls, (Calls{"emit notify-delivery 2",
+                                  "emit notify-payload " + quoted(reminder_to_json_compact(second)),
+                                  "on_top notify true", "expect_show notify"}));
     EXPECT_EQ(shell.built.size(), 1u);
   }
 }
 
 TEST(ShowReminder, TellsACoveringPageTheWholeMonitorInLogicalPixels) {
-  FakeShell shell;
+  PopUps p;
+  FakeShell& shell = p.shell;
   shell.monitor = shell::Monitor{{-3840, 200}, {3840, 2160}, {-3840, 260}, {3840, 2000}, 2.0};
   const std::string cover =
       "emit notify-cover {\"height\":1080.0,\"width\":1920.0,\"x\":-1920.0,\"y\":100.0}";
-  show_reminder(shell, make_reminder("image", true));
+  show_reminder(p, make_reminder("image", true));
   shell.run_pending();
   EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true",
                                 "monitor notify", cover}));
   EXPECT_EQ(shell.built[0].inner_size, (shell::LogicalSize{340, 340}));
 
   shell.clear_calls();
-  show_reminder(shell, make_reminder("other"));  // any other style covers too, without dim
+  show_reminder(p, make_reminder("other"));  // any other style covers too, without dim
   shell.run_pending();
-  ASSERT_EQ(shell.calls.size(), 4u);
+  ASSERT_EQ(shell.calls.size(), 6u);
   EXPECT_EQ(shell.calls[0], "monitor notify");
   EXPECT_EQ(shell.calls[1], cover);  // before the reminder it belongs to
-  EXPECT_EQ(shell.calls[2].rfind("emit notify-payload ", 0), 0u);
+  EXPECT_EQ(shell.calls[3].rfind("emit notify-payload ", 0), 0u);
 }
 
 TEST(ShowReminder, NoMonitorSendsNoCover) {
   for (bool no_monitor : {true, false}) {
-    FakeShell shell;
+    PopUps p;
+    FakeShell& shell = p.shell;
     if (no_monitor) {
       shell.monitor.reset();
     } else {
       shell.monitor_fails = true;
     }
-    show_reminder(shell, make_reminder("image", true));
+    show_reminder(p, make_reminder("image", true));
     shell.run_pending();
     EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true",
                                   "monitor notify"}));
@@ -136,18 +155,19 @@ TEST(ShowReminder, NoMonitorSendsNoCover) {
 }
 
 TEST(ShowReminder, FailingOperationsAreSkippedAndTheRestRuns) {
-  FakeShell shell;
+  PopUps p;
+  FakeShell& shell = p.shell;
   shell.failing = {"skip_taskbar", "on_top"};
-  show_reminder(shell, make_reminder());
+  show_reminder(p, make_reminder());
   shell.run_pending();
   EXPECT_EQ(shell.calls.back(), "on_top notify true");
 
   shell.clear_calls();
   shell.failing = {"emit", "on_top"};
-  show_reminder(shell, make_reminder());
+  show_reminder(p, make_reminder());
   shell.run_pending();
-  EXPECT_EQ(shell.calls.size(), 2u);
-  EXPECT_EQ(shell.calls.back(), "on_top notify true");
+  EXPECT_EQ(shell.calls.size(), 4u);
+  EXPECT_EQ(shell.calls.back(), "expect_show notify");
 }
 
 TEST(PrepareReminder, MakesTheToastReadyWithoutDisturbingOneOnScreen) {
@@ -169,14 +189,16 @@ TEST(PrepareReminder, MakesTheToastReadyWithoutDisturbingOneOnScreen) {
       {Before::shown, {"emit notify-prepare " + quoted(payload)}, 1},
   };
   for (const Case& c : cases) {
-    FakeShell shell;
+    PopUps p;
+    FakeShell& shell = p.shell;
     if (c.before != Before::none) {
-      show_reminder(shell, make_reminder());
+      show_reminder(p, make_reminder());
       shell.run_pending();
+      p.delivery.shown(1);  // the first toast reached the screen, or has come and gone
       shell.windows.at("notify").visible = c.before == Before::shown;
       shell.clear_calls();
     }
-    app::prepare_reminder(shell, next);
+    app::prepare_reminder(p.delivery, next);
     EXPECT_TRUE(shell.calls.empty());  // queued
     shell.run_pending();
     EXPECT_EQ(shell.calls, c.calls) << int(c.before);
@@ -190,27 +212,29 @@ TEST(PrepareReminder, MakesTheToastReadyWithoutDisturbingOneOnScreen) {
 }
 
 TEST(ShowReminder, AFailedBuildIsTriedAgainNextTime) {
-  FakeShell shell;
+  PopUps p;
+  FakeShell& shell = p.shell;
   shell.failing = {"build"};
-  show_reminder(shell, make_reminder());
+  show_reminder(p, make_reminder());
   shell.run_pending();
   EXPECT_EQ(shell.calls, Calls{"build notify"});  // nothing after a failed build
 
   shell.failing.clear();
   shell.clear_calls();
-  show_reminder(shell, make_reminder());
+  show_reminder(p, make_reminder());
   shell.run_pending();
   EXPECT_EQ(shell.calls.front(), "build notify");
   EXPECT_EQ(shell.built.size(), 1u);
 }
 
 TEST(ShowReminder, AClosedWindowIsBuiltAgainWithThePayloadScript) {
-  FakeShell shell;
-  show_reminder(shell, make_reminder());
+  PopUps p;
+  FakeShell& shell = p.shell;
+  show_reminder(p, make_reminder());
   shell.run_pending();
   shell.user_closes("notify");
   shell.clear_calls();
-  show_reminder(shell, make_reminder("image", true));
+  show_reminder(p, make_reminder("image", true));
   shell.run_pending();
   EXPECT_EQ(shell.calls.front(), "build notify");
   for (const std::string& call : shell.calls) {
@@ -220,20 +244,23 @@ TEST(ShowReminder, AClosedWindowIsBuiltAgainWithThePayloadScript) {
 }
 
 TEST(ShowReminder, TwoRequestsInARowBuildOnceThenReuse) {
-  FakeShell shell;
-  show_reminder(shell, make_reminder());
-  show_reminder(shell, make_reminder());
+  PopUps p;
+  FakeShell& shell = p.shell;
+  show_reminder(p, make_reminder());
+  show_reminder(p, make_reminder());
   EXPECT_EQ(shell.run_pending(), 2);
   EXPECT_EQ(shell.built.size(), 1u);
-  EXPECT_EQ(std::count_if(shell.calls.begin(), shell.calls.end(),
-                          [](const std::string& c) { return c.rfind("emit", 0) == 0; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(shell.calls.begin(), shell.calls.end(),
+                    [](const std::string& c) { return c.rfind("emit notify-payload", 0) == 0; }),
+      1);
 }
 
 TEST(ShowReminder, ALoopThatIsGoneDropsThePopUp) {
-  FakeShell shell;
+  PopUps p;
+  FakeShell& shell = p.shell;
   shell.loop_gone = true;
-  show_reminder(shell, make_reminder());
+  show_reminder(p, make_reminder());
   EXPECT_EQ(shell.queued(), 0u);
   EXPECT_TRUE(shell.calls.empty());
 }

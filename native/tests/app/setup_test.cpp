@@ -132,7 +132,9 @@ TEST(Setup, TheSchedulerShowsAndPreparesRemindersThroughThePopUp) {
   ASSERT_EQ(h.shell.built.size(), 1u);
   EXPECT_EQ(h.shell.built[0].label, "notify");
 
-  // A reminder due at the next tick is made ready in a window of its own.
+  // A reminder due at the next tick is made ready in a window of its own, once the one before
+  // is on screen, as its page says, and gone.
+  EXPECT_EQ(h.call_now("notify_shown", R"({"delivery":1})"), shell::Reply::success("null"));
   h.shell.user_closes("notify");
   h.scheduler_prepare(reminder);
   h.shell.run_pending();

@@ -469,14 +469,43 @@ test('prepared: laid out in the hidden window, and only shown when the same remi
   await p.close();
 });
 
-test('prepared but never asked for: the page closes its window', async () => {
-  const p = await openNotify({ payload: wide(), globals: { __NOTIFY_PREPARE__: true } });
-  await p.until('window.set_position');
-  await p.run(44_000);
-  assert.equal(await p.count('window.close'), 0);
-  await p.until('window.close', 1, 2000);
-  assert.equal(await p.count('window.show'), 0);
+test('delivery: the number a reminder came with is confirmed once its toast is on screen', async () => {
+  // Built to show it: the number comes with the payload.
+  const p = await openNotify({ payload: wide({ durationSeconds: 0 }), globals: { __NOTIFY_DELIVERY__: 7 } });
+  await p.until('window.show');
+  await p.run(FIRST_FRAME_MS);
+  const confirmed = async () => (await p.callsOf('notify_shown')).map((c) => c.args.delivery);
+  assert.deepEqual(await confirmed(), [7]);
+  // By event, each number just before its reminder: one replaced before it was on screen
+  // confirms nothing, and a reminder sent without a number (a preview's page) neither.
+  await p.fire('notify-delivery', 8);
+  await p.fire('notify-payload', JSON.stringify(wide({ message: 'eight', durationSeconds: 0 })));
+  await p.fire('notify-delivery', '9');
+  await p.fire('notify-payload', JSON.stringify(wide({ message: 'nine', durationSeconds: 0 })));
+  await p.until('window.show', 2);
+  await p.run(FIRST_FRAME_MS);
+  assert.equal((await p.state()).pill, 'nine');
+  assert.deepEqual(await confirmed(), [7, 9]);
+  await p.fire('notify-payload', JSON.stringify(wide({ message: 'ten', durationSeconds: 0 })));
+  await p.until('window.show', 3);
+  await p.run(FIRST_FRAME_MS);
+  assert.deepEqual(await confirmed(), [7, 9]);
   await p.close();
+
+  // Prepared: nothing is confirmed, and the page never closes its window itself (native
+  // releases it); asked for with a number, it is revealed and confirmed.
+  const rem = wide();
+  const q = await openNotify({ payload: rem, globals: { __NOTIFY_PREPARE__: true } });
+  await q.until('window.set_position');
+  await q.run(60_000);
+  assert.equal(await q.count('notify_shown'), 0);
+  assert.equal(await q.count('window.close'), 0);
+  await q.fire('notify-delivery', 3);
+  await q.fire('notify-payload', JSON.stringify(rem));
+  await q.until('window.show');
+  await q.run(FIRST_FRAME_MS);
+  assert.deepEqual((await q.callsOf('notify_shown')).map((c) => c.args), [{ delivery: 3 }]);
+  await q.close();
 });
 
 test('payload forms: global object or text, event text or object; junk changes nothing', async () => {

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <utility>
@@ -86,6 +87,10 @@ Status GtkShell::show(std::string_view label) {
   return with_window(label, [](WebWindow& w) { w.show(); });
 }
 
+Status GtkShell::expect_show(std::string_view label) {
+  return with_window(label, [](WebWindow& w) { w.expect_show(); });
+}
+
 Status GtkShell::hide(std::string_view label) {
   return with_window(label, [](WebWindow& w) { w.hide(); });
 }
@@ -157,6 +162,23 @@ Status GtkShell::run_on_main_thread(Task task) {
 Status GtkShell::post(Task task) {
   if (!accepting_) return Status::failure("the event loop is gone");
   queue_on_main_thread(std::move(task));
+  return Status::success();
+}
+
+Status GtkShell::post_after(std::chrono::milliseconds delay, Task task) {
+  if (!accepting_) return Status::failure("the event loop is gone");
+  const auto ms = std::clamp<std::chrono::milliseconds::rep>(delay.count(), 0, G_MAXUINT);
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(ms),
+      [](gpointer data) -> gboolean {
+        try {
+          (*static_cast<Task*>(data))();
+        } catch (...) {
+          // Errors are values in this program; nothing may unwind into GLib.
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
   return Status::success();
 }
 

@@ -65,6 +65,7 @@ class GtkShell final : public Shell,
   bool window_exists(std::string_view label) override;
   bool is_visible(std::string_view label) override;
   Status show(std::string_view label) override;
+  Status expect_show(std::string_view label) override;
   Status hide(std::string_view label) override;
   Status close(std::string_view label) override;
   Status minimize(std::string_view label) override;
@@ -79,6 +80,7 @@ class GtkShell final : public Shell,
   Status emit(std::string_view name, std::string_view payload_json) override;
   Status run_on_main_thread(Task task) override;
   Status post(Task task) override;
+  Status post_after(std::chrono::milliseconds delay, Task task) override;
   void exit(int code) override;
   Result<std::filesystem::path> app_data_dir() override;
   std::optional<Icon> default_window_icon() override;

@@ -35,6 +35,8 @@ class WebWindow {
   /// Shown (or asked to be), and not hidden since.
   virtual bool visible() const = 0;
   virtual void show() = 0;
+  /// Its page is asked to show it (a window in this process needs nothing for that).
+  virtual void expect_show() {}
   virtual void hide() = 0;
   virtual void minimize() = 0;
   virtual void unminimize() = 0;

@@ -15,39 +15,69 @@ using Time = HostLiveness::Clock::time_point;
 
 const Time t0{};
 
+// Looks at the liveness as the tray's loop does, every 250 ms from `from` to `to`; true once
+// it found the ping overdue.
+bool watched(HostLiveness& liveness, Time from, Time to) {
+  bool overdue = false;
+  for (Time now = from; now <= to; now += 250ms) overdue = liveness.overdue(now) || overdue;
+  return overdue;
+}
+
 TEST(HostLiveness, OnePingAtATimeAndOnlyItsAnswerCounts) {
-  HostLiveness liveness(20s);
+  HostLiveness liveness(20s, 10s);
   EXPECT_FALSE(liveness.waiting());
   const auto first = liveness.asked(t0);
   ASSERT_TRUE(first);
   // Asked again while the ping is out: no second ping, and the first one's time stands.
   EXPECT_FALSE(liveness.asked(t0 + 15s));
-  EXPECT_FALSE(liveness.overdue(t0 + 20s));
-  EXPECT_TRUE(liveness.overdue(t0 + 21s));
+  // Starting, the host has the longer bound.
+  EXPECT_FALSE(watched(liveness, t0, t0 + 20s));
+  EXPECT_TRUE(watched(liveness, t0 + 20s + 250ms, t0 + 21s));
   EXPECT_FALSE(liveness.ever_answered());
 
   liveness.answered(*first + 1);  // not this ping's answer
   EXPECT_TRUE(liveness.waiting());
   liveness.answered(*first);
   EXPECT_FALSE(liveness.waiting());
-  EXPECT_FALSE(liveness.overdue(t0 + 60s));
+  EXPECT_FALSE(watched(liveness, t0 + 21s, t0 + 60s));
   EXPECT_TRUE(liveness.ever_answered());
 
-  // A later ask starts a new wait, from its own time; a late answer to the old ping is no
-  // answer to it.
+  // A later ask starts a new wait, from its own time, with a started host's bound; a late
+  // answer to the old ping is no answer to it.
   const auto second = liveness.asked(t0 + 100s);
   ASSERT_TRUE(second);
   EXPECT_NE(*second, *first);
   liveness.answered(*first);
-  EXPECT_FALSE(liveness.overdue(t0 + 110s));
-  EXPECT_TRUE(liveness.overdue(t0 + 121s));
+  EXPECT_FALSE(watched(liveness, t0 + 100s, t0 + 110s));
+  EXPECT_TRUE(watched(liveness, t0 + 110s + 250ms, t0 + 111s));
+}
+
+TEST(HostLiveness, TheTraysOwnStallDoesNotCountAgainstTheHost) {
+  // The tray's loop is held for 25 s (a blocking disk sync) just after it pinged: the host's
+  // answer is waiting unread behind the stall, and is read within the loop's next turns.
+  HostLiveness liveness(20s, 10s);
+  ASSERT_TRUE(liveness.asked(t0));
+  liveness.answered(1);
+  const auto ping = liveness.asked(t0 + 1s);
+  ASSERT_TRUE(ping);
+  EXPECT_FALSE(liveness.overdue(t0 + 1s + 250ms));
+  EXPECT_FALSE(liveness.overdue(t0 + 26s));  // the first look after the stall
+  EXPECT_FALSE(liveness.overdue(t0 + 26s + 250ms));
+  liveness.answered(*ping);
+  EXPECT_FALSE(liveness.waiting());
+
+  // A host that does not answer is still found out, stall or not.
+  ASSERT_TRUE(liveness.asked(t0 + 30s));
+  EXPECT_FALSE(liveness.overdue(t0 + 55s));
+  EXPECT_TRUE(watched(liveness, t0 + 55s, t0 + 66s));
 }
 
 TEST(WindowHold, AWindowHoldsWhileShownAndUntilItsPageShowsItOrGivesUp) {
   struct Case {
     const char* name;
     bool built_visible;
-    // What happens, in order: 's' shown, 'h' hidden, a number: seconds pass.
+    // What happens, in order: 's' shown, 'h' hidden, 'e' its page is asked to show it, a
+    // number: seconds pass.
     std::vector<std::string> steps;
     bool holds;
     bool gave_up;
@@ -56,6 +86,9 @@ TEST(WindowHold, AWindowHoldsWhileShownAndUntilItsPageShowsItOrGivesUp) {
       {"built hidden, page slower than the host's linger", false, {"30"}, true, false},
       {"built hidden, shown by its page, then hidden", false, {"30", "s", "h"}, false, false},
       {"built hidden, never shown", false, {"61"}, false, true},
+      {"shown, hidden, then its page asked to show it again", true, {"h", "e", "30"}, true, false},
+      {"asked to show it again, page never does", true, {"h", "e", "61"}, false, true},
+      {"asked to show it again, and shown", false, {"s", "h", "e", "s", "h"}, false, false},
       {"built shown", true, {"61"}, true, false},
       {"built shown, then hidden", true, {"h", "61"}, false, false},
       {"hidden again, shown again", true, {"h", "s"}, true, false},
@@ -70,6 +103,8 @@ TEST(WindowHold, AWindowHoldsWhileShownAndUntilItsPageShowsItOrGivesUp) {
         hold.shown();
       } else if (step == "h") {
         hold.hidden();
+      } else if (step == "e") {
+        hold.expected(now);
       } else {
         now += std::chrono::seconds(std::stoi(step));
       }

@@ -255,10 +255,11 @@ void RemoteWebViews::watch() {
   const auto now = HostLiveness::Clock::now();
   if (session_->liveness.overdue(now)) {
     const bool started = session_->liveness.ever_answered();
+    const std::string bound = seconds(session_->liveness.bound());
     const std::string what =
-        started ? "The window host stopped answering for " + seconds(HostLiveness::kAnswerWithin) +
+        started ? "The window host stopped answering for " + bound +
                       "; it was ended, and the next window starts a new one."
-                : "The window host did not answer within " + seconds(HostLiveness::kAnswerWithin) +
+                : "The window host did not answer within " + bound +
                       " of its start; it was ended, and the next window tries again.";
     end_session();
     if (tell_failure_) tell_failure_(what);

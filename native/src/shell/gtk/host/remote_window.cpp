@@ -78,6 +78,14 @@ void RemoteWindow::show() {
   set_visible(true);
 }
 
+void RemoteWindow::expect_show() {
+  if (!attached_) return;
+  // Held from now, so the host's linger cannot end it before the page shows the window.
+  hold_.expected(WindowHold::Clock::now());
+  views_.window_asked_for();
+  views_.windows_changed();
+}
+
 void RemoteWindow::hide() {
   op("hide");
   set_visible(false);
@@ -159,6 +167,8 @@ Status RemoteWindow::start_resize_dragging(std::string_view direction) {
 
 void RemoteWindow::send(std::string message) {
   op("send", {{"message", std::move(message)}});
+  // Every request to the host has a bounded wait, a message for a page too.
+  if (attached_) views_.window_asked_for();
 }
 
 }  // namespace chimelo::shell::gtk

@@ -36,6 +36,7 @@ class RemoteWindow final : public WebWindow {
 
   bool visible() const override { return hold_.visible(); }
   void show() override;
+  void expect_show() override;
   void hide() override;
   void minimize() override;
   void unminimize() override;

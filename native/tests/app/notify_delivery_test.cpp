@@ -1,0 +1,239 @@
+// The delivery rule over a fake shell whose clock the test moves: a reminder is owned by the
+// tray until its page confirms it on screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/fake_shell.hpp"
+#include "app/notify_delivery.hpp"
+#include "settings/json_write.hpp"
+
+namespace chimelo::testing {
+namespace {
+
+using app::NotifyDelivery;
+using namespace std::chrono_literals;
+using Calls = std::vector<std::string>;
+
+Reminder reminder(std::string id) {
+  Reminder r;
+  r.id = id;
+  r.name = id;
+  r.style = "image";
+  return r;
+}
+
+std::string payload_event(const Reminder& r) {
+  std::string out = "emit notify-payload ";
+  append_json_string(out, reminder_to_json_compact(r));
+  return out;
+}
+
+std::string prepare_event(const Reminder& r) {
+  std::string out = "emit notify-prepare ";
+  append_json_string(out, reminder_to_json_compact(r));
+  return out;
+}
+
+struct Tray {
+  FakeShell shell;
+  NotifyDelivery delivery{shell};
+
+  void show(const Reminder& r) {
+    app::show_reminder(delivery, r);
+    shell.run_pending();
+  }
+  void prepare(const Reminder& r) {
+    app::prepare_reminder(delivery, r);
+    shell.run_pending();
+  }
+  // What reached the window: builds ("build <id> <delivery>"; "prepared") and events.
+  Calls requests() const {
+    Calls out;
+    std::size_t built = 0;
+    for (const std::string& call : shell.calls) {
+      if (call == "build notify") {
+        const auto& script = shell.built.at(built++).init_script;
+        const auto id = script.find("\"id\":\"") + 6;
+        const auto delivery = script.find("__NOTIFY_DELIVERY__ = ");
+        out.push_back(
+            "build " + script.substr(id, script.find('"', id) - id) + " " +
+            (delivery == std::string::npos ? "prepared" : script.substr(delivery + 22, 1)));
+      } else if (call.rfind("emit notify-cover", 0) != 0 && call.rfind("emit ", 0) == 0) {
+        out.push_back(call);
+      } else if (call == "close notify") {
+        out.push_back(call);
+      }
+    }
+    return out;
+  }
+  bool window() const { return shell.windows.count("notify") > 0; }
+};
+
+TEST(NotifyDelivery, RemindersOnAdjacentTicksAreBothShownInOrder) {
+  const Reminder a = reminder("a");
+  const Reminder b = reminder("b");
+  for (bool a_prepared : {false, true}) {
+    SCOPED_TRACE(a_prepared ? "a prepared a tick ahead" : "a built cold");
+    Tray tray;
+    if (a_prepared) tray.prepare(a);
+    // One scheduler pass: a is due, b is due at the next tick.
+    tray.show(a);
+    tray.prepare(b);
+    // b's preparation leaves the window that a's page has still to show alone.
+    EXPECT_TRUE(tray.window());
+    EXPECT_EQ(std::count(tray.shell.calls.begin(), tray.shell.calls.end(), "close notify"), 0);
+    tray.shell.windows.at("notify").visible = true;
+    tray.delivery.shown(1);
+    EXPECT_FALSE(tray.delivery.owed());
+    tray.shell.pass(15s);
+    tray.show(b);
+    tray.delivery.shown(2);
+    tray.shell.pass(60s);
+
+    Calls expected;
+    if (a_prepared)
+      expected = {"build a prepared", "emit notify-delivery 1", payload_event(a)};
+    else
+      expected = {"build a 1"};
+    expected.insert(expected.end(), {prepare_event(b), "emit notify-delivery 2", payload_event(b)});
+    EXPECT_EQ(tray.requests(), expected);
+  }
+}
+
+TEST(NotifyDelivery, TheLaterOfTwoRemindersAtOneTickIsTheOneOwed) {
+  Tray tray;
+  tray.show(reminder("a"));
+  tray.show(reminder("b"));
+  tray.delivery.shown(1);  // a late confirmation of the replaced one
+  EXPECT_TRUE(tray.delivery.owed());
+  tray.delivery.shown(2);
+  EXPECT_FALSE(tray.delivery.owed());
+  tray.shell.pass(120s);
+  EXPECT_EQ(tray.requests(),
+            (Calls{"build a 1", "emit notify-delivery 2", payload_event(reminder("b"))}));
+  EXPECT_EQ(tray.shell.timers(), 0u);  // nothing left watching
+}
+
+TEST(NotifyDelivery, AnUnconfirmedReminderIsPutUpAgainAndThenLeftToTheShellsBound) {
+  struct Case {
+    const char* name;
+    bool window_goes;  // its host is ended (hung) or dies each time, before the page shows it
+    Calls requests;
+  };
+  const Case cases[] = {
+      // The window goes: built again at the next look, which starts a new host.
+      {"its window goes", true, {"build a 1", "build a 1", "build a 1"}},
+      // The page never confirms: the window is built anew after the bound.
+      {"its page never confirms",
+       false,
+       {"build a 1", "close notify", "build a 1", "close notify", "build a 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tray tray;
+    tray.show(reminder("a"));
+    for (int second = 0; second < 200; ++second) {
+      if (c.window_goes) tray.shell.user_closes("notify");
+      tray.shell.pass(1s);
+    }
+    EXPECT_EQ(tray.requests(), c.requests);
+    EXPECT_FALSE(tray.delivery.owed());
+    EXPECT_EQ(tray.shell.timers(), 0u);
+  }
+}
+
+TEST(NotifyDelivery, ShownAgainOnlyAfterTheBoundAndNeverOnceConfirmed) {
+  Tray tray;
+  tray.show(reminder("a"));
+  tray.shell.pass(NotifyDelivery::kLookEvery * (NotifyDelivery::kLooksBeforeAgain - 1));
+  EXPECT_EQ(tray.shell.built.size(), 1u);
+  tray.shell.pass(NotifyDelivery::kLookEvery);
+  EXPECT_EQ(tray.shell.built.size(), 2u);
+  tray.delivery.shown(1);
+  tray.shell.pass(300s);
+  EXPECT_EQ(tray.shell.built.size(), 2u);
+  EXPECT_TRUE(tray.window());
+}
+
+TEST(NotifyDelivery, ARefusedBuildIsNotRepeated) {
+  // The shell has told the user why (a host that cannot start); the next reminder tries again.
+  Tray tray;
+  tray.shell.failing = {"build"};
+  tray.show(reminder("a"));
+  tray.shell.pass(120s);
+  EXPECT_EQ(std::count(tray.shell.calls.begin(), tray.shell.calls.end(), "build notify"), 1);
+  EXPECT_FALSE(tray.delivery.owed());
+}
+
+TEST(NotifyDelivery, APreparedToastIsReleasedOnlyWhenNothingWasAskedOfItsWindow) {
+  using std::chrono::milliseconds;
+  const milliseconds release = NotifyDelivery::kPreparedRelease;
+  struct Case {
+    const char* name;
+    // After the preparation: 's' shown (and not confirmed), 'c' confirmed and on screen,
+    // 'h' hidden, 'p' prepared again, a number: seconds pass.
+    std::vector<std::string> steps;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"never asked for", {}, true},
+      {"due at the very end of its time", {"44", "s"}, false},
+      {"shown, on screen at its time", {"40", "s", "c"}, false},
+      {"shown, and hidden again by its time", {"20", "s", "c", "h"}, false},
+      {"prepared again: the later one's own time counts", {"30", "p"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tray tray;
+    tray.prepare(reminder("a"));
+    milliseconds spent{0};
+    for (const std::string& step : c.steps) {
+      if (step == "s") {
+        tray.show(reminder("a"));
+      } else if (step == "c") {
+        tray.shell.windows.at("notify").visible = true;
+        tray.delivery.shown(1);
+      } else if (step == "h") {
+        tray.shell.windows.at("notify").visible = false;
+      } else if (step == "p") {
+        tray.prepare(reminder("b"));
+        tray.shell.clear_calls();
+      } else {
+        spent += std::chrono::seconds(std::stoi(step));
+        tray.shell.pass(std::chrono::seconds(std::stoi(step)));
+      }
+    }
+    tray.shell.pass(release - spent + 1s);
+    const bool closed =
+        std::count(tray.shell.calls.begin(), tray.shell.calls.end(), "close notify") > 0;
+    EXPECT_EQ(closed, c.closed);
+    EXPECT_EQ(tray.window(), !c.closed);
+  }
+}
+
+TEST(NotifyDelivery, AShowAndTheReleaseMeetingInEitherOrderStillShowTheReminder) {
+  // The tray's loop was busy across the due tick, which was at the end of the release's time:
+  // both wait in its queue, and whichever runs first, the reminder goes up.
+  const Reminder a = reminder("a");
+  for (bool show_first : {true, false}) {
+    SCOPED_TRACE(show_first ? "show first" : "release first");
+    Tray tray;
+    tray.prepare(a);
+    tray.shell.pass(NotifyDelivery::kPreparedRelease - 1s);
+    app::show_reminder(tray.delivery, a);
+    if (show_first) tray.shell.run_pending();
+    tray.shell.pass(2s);  // runs the show after the release when it is still queued
+    EXPECT_TRUE(tray.window());
+    EXPECT_TRUE(tray.delivery.owed());
+    const Calls expected =
+        show_first ? Calls{"build a prepared", "emit notify-delivery 1", payload_event(a)}
+                   : Calls{"build a prepared", "close notify", "build a 1"};
+    EXPECT_EQ(tray.requests(), expected);
+  }
+}
+
+}  // namespace
+}  // namespace chimelo::testing
