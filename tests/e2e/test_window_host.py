@@ -1,7 +1,9 @@
 """The window host under faults, as an unlucky user meets them: a slow page, a host that hangs,
-is stopped, cannot start, or sends messages too large; and a file dialog whose window goes."""
+is stopped, cannot start, or sends messages too large; a file dialog whose window goes; and
+reminders that must reach the screen through all of that."""
 
 import ctypes
+import datetime
 import json
 import os
 import shutil
@@ -19,8 +21,12 @@ FONT = os.path.join(HERE, "..", "..", "src", "Jua-Regular.ttf")
 FAILURE_BOX = "ZOLBE-Chimelo"
 # The host outlives the last shown window by this long.
 HOST_GRACE = 8
-# How long the program waits for the host to answer before it ends it.
+# How long the program waits for a starting host to answer before it ends it.
 ANSWER_BOUND = 20
+# The same for a host that has started.
+STARTED_ANSWER_BOUND = 10
+# The scheduler's tick.
+TICK = 15
 
 
 def program_pids(desktop, name):
@@ -186,6 +192,111 @@ class LargeMessages(HostTestCase):
         self.assertNotIn(2, got)
         self.assertEqual(got[3], {"op": "reply", "id": 3, "ok": True, "text": "false"})
         self.assertIn("was too large and was skipped", desktop.output(desktop.app))
+
+
+def popup_size(desktop, window):
+    """The pop-up's size as "WxH", or None once it is gone."""
+    out = desktop.x(["xdotool", "getwindowgeometry", str(window)])
+    for line in out.splitlines():
+        if "Geometry:" in line:
+            return line.split("Geometry:", 1)[1].strip()
+    return None
+
+
+def plain_toast(id, size, **fields):
+    """A reminder whose toast has no pill, so its window is exactly `size`."""
+    return reminder(id=id, name="", message="", kind="interval", intervalMinutes=1,
+                    toastW=size[0], toastH=size[1], **fields)
+
+
+class Delivery(HostTestCase):
+    """A reminder is on screen once asked for, whatever happened to the host holding it."""
+
+    def popup_of(self, host_pid):
+        """The pop-up window of the host `host_pid`, if it shows one."""
+        for window in self.desktop.visible_windows(host_pid):
+            if self.desktop.title(window) == POPUP_TITLE:
+                return window
+        return None
+
+    def wait_popup_of_a_new_host(self, stopped, timeout):
+        desktop = self.desktop
+        new_popup = lambda: next((w for pid in program_pids(desktop, "chimelo-window-host")
+                                  if pid != stopped for w in [self.popup_of(pid)] if w), None)
+        wait_for(new_popup, timeout, "the reminder shown by a new window host")
+        wait_for(lambda: stopped not in program_pids(desktop, "chimelo-window-host"), 20,
+                 "the stopped host to be ended")
+
+    def test_reminders_on_adjacent_ticks_are_both_shown_in_order(self):
+        # Two interval reminders of one minute, a first seen at the first tick and a second at
+        # the next: the first is due at a tick whose pass also prepares the second. The first
+        # tick comes 15 s after start: start so that it falls in a minute's last seconds and
+        # the second tick in the next minute, where the second reminder's active hours begin.
+        wait_for(lambda: 32 <= datetime.datetime.now().second <= 38, 70, "a start in the minute")
+        second_minute = (datetime.datetime.now() + datetime.timedelta(minutes=1)).strftime("%H:%M")
+        first, second = (180, 180), (260, 140)
+        desktop = self.start_with({"language": "en", "reminders": [
+            plain_toast("first", first, durationSeconds=5),
+            plain_toast("second", second, durationSeconds=5, startTime=second_minute)]})
+        seen = []
+        deadline = datetime.datetime.now() + datetime.timedelta(seconds=7 * TICK + WINDOW_TIMEOUT)
+        while datetime.datetime.now() < deadline and "260x140" not in seen:
+            popup = desktop.window_with_title(POPUP_TITLE)
+            size = popup_size(desktop, popup) if popup else None
+            if size and (not seen or seen[-1] != size):
+                seen.append(size)
+            spin(0.05)
+        self.assertEqual([size for size in seen if size in ("180x180", "260x140")],
+                         ["180x180", "260x140"])
+
+    def test_a_stopped_host_holding_the_pop_up_is_replaced_and_the_reminder_shown(self):
+        for holding in ("a toast on screen", "the hidden pop-up beside the home window"):
+            with self.subTest(holding=holding):
+                desktop = self.start_with({"language": "en", "reminders": [
+                    reminder(durationSeconds=0 if holding == "a toast on screen" else 1)]})
+                item = self.item()
+                item.click("Test notification")
+                self.wait_window(POPUP_TITLE)
+                if holding != "a toast on screen":
+                    wait_for(lambda: not desktop.window_with_title(POPUP_TITLE), 15,
+                             "the pop-up to hide")
+                    item.click("Open settings")
+                    self.wait_window(EN["home"])
+                hosts = program_pids(desktop, "chimelo-window-host")
+                self.assertEqual(len(hosts), 1)
+                os.kill(hosts[0], signal.SIGSTOP)
+                item.click("Test notification")
+                self.wait_popup_of_a_new_host(hosts[0], STARTED_ANSWER_BOUND + WINDOW_TIMEOUT)
+                desktop.close()
+
+    def test_a_host_stopped_between_preparation_and_due_is_replaced_and_the_reminder_shown(self):
+        # A one-minute reminder, seen at the first tick: prepared at the fourth, due at the fifth.
+        desktop = self.start_with({"language": "en", "reminders": [
+            plain_toast("due", (200, 200), durationSeconds=5)]})
+        wait_for(lambda: program_pids(desktop, "WebKitWebProcess"), 5 * TICK + WINDOW_TIMEOUT,
+                 "the pop-up to be prepared")
+        self.assertIsNone(desktop.window_with_title(POPUP_TITLE))
+        hosts = program_pids(desktop, "chimelo-window-host")
+        self.assertEqual(len(hosts), 1)
+        spin(1)  # its page is loading: the host has answered its start
+        os.kill(hosts[0], signal.SIGSTOP)
+        self.wait_popup_of_a_new_host(hosts[0], TICK + STARTED_ANSWER_BOUND + WINDOW_TIMEOUT)
+
+    def test_a_request_as_the_hosts_linger_ends_is_shown(self):
+        desktop = self.start_with({"language": "en", "reminders": [reminder(durationSeconds=1)]})
+        item = self.item()
+        # Asked around the moment the host would end after the last hide: each is shown.
+        for after in (HOST_GRACE - 0.3, HOST_GRACE - 0.15, HOST_GRACE, HOST_GRACE + 0.15):
+            with self.subTest(after=after):
+                item.click("Test notification")
+                self.wait_window(POPUP_TITLE)
+                wait_for(lambda: not desktop.window_with_title(POPUP_TITLE), 15,
+                         "the pop-up to hide")
+                spin(after)
+                item.click("Test notification")
+                self.wait_window(POPUP_TITLE)
+                wait_for(lambda: not desktop.window_with_title(POPUP_TITLE), 15,
+                         "the pop-up to hide")
 
 
 class ThemeDialogs(test_pages.ThemeFiles):

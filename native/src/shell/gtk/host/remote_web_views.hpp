@@ -3,10 +3,10 @@
 // window is needed and is ended a short while after the last window has hidden, which gives
 // back all that the web engine took (its libraries, heap and helper processes).
 //
-// A window keeps the host while it is shown, and from its build until its page has shown it
-// or has failed (window_hold.hpp). Each time a window is asked for, the host must answer a ping
-// within a bound (host_liveness.hpp); one that does not is killed, and the next window starts
-// a new one. A host that cannot start, hangs, or dies with windows, and a window whose page
+// A window keeps the host while it is shown, and from its build (or from when its page is asked
+// to show it) until its page has shown it or has failed (window_hold.hpp). Each time a window
+// is asked for or its page is sent something, the host must answer a ping within a bound
+// (host_liveness.hpp); one that does not is killed, and the next window starts a new one. A host that cannot start, hangs, or dies with windows, and a window whose page
 // never shows it, are told to the user by the tray itself and on standard error. Ending a host
 // always kills its whole process group, so neither a stopped host nor its engine's helpers
 // outlive it; the host also dies with the tray. Main thread only.
@@ -66,7 +66,8 @@ class RemoteWebViews final : public WebViews {
   void send(const nlohmann::json& message);
   /// A window was shown or hidden, or it went: the host may now be idle.
   void windows_changed();
-  /// A window was asked to appear: the host must show that it still answers.
+  /// A window was asked to appear, or its page was sent something: the host must show that it
+  /// still answers.
   void window_asked_for();
   /// The window is being deleted.
   void forget(RemoteWindow& window);
