@@ -49,25 +49,31 @@ struct Tray {
     app::prepare_reminder(delivery, r);
     shell.run_pending();
   }
-  // What reached the window: builds ("build <id> <delivery>"; "prepared") and events.
+  // What reached the window: builds ("build <id> <delivery>", or "build <id> prepared"),
+  // closes and events other than the cover.
   Calls requests() const {
     Calls out;
     std::size_t built = 0;
     for (const std::string& call : shell.calls) {
       if (call == "build notify") {
-        const auto& script = shell.built.at(built++).init_script;
-        const auto id = script.find("\"id\":\"") + 6;
-        const auto delivery = script.find("__NOTIFY_DELIVERY__ = ");
-        out.push_back(
-            "build " + script.substr(id, script.find('"', id) - id) + " " +
-            (delivery == std::string::npos ? "prepared" : script.substr(delivery + 22, 1)));
-      } else if (call.rfind("emit notify-cover", 0) != 0 && call.rfind("emit ", 0) == 0) {
-        out.push_back(call);
-      } else if (call == "close notify") {
+        const std::string& script = shell.built.at(built++).init_script;
+        out.push_back("build " + between(script, "\"id\":\"", "\"") + " " +
+                      (script.find("__NOTIFY_PREPARE__") != std::string::npos
+                           ? "prepared"
+                           : between(script, "__NOTIFY_DELIVERY__ = ", ";")));
+      } else if (call == "close notify" ||
+                 (call.rfind("emit ", 0) == 0 && call.rfind("emit notify-cover", 0) != 0)) {
         out.push_back(call);
       }
     }
     return out;
+  }
+  static std::string between(const std::string& text, const std::string& from,
+                             const std::string& to) {
+    const std::size_t start = text.find(from);
+    if (start == std::string::npos) return "?";
+    const std::size_t begin = start + from.size();
+    return text.substr(begin, text.find(to, begin) - begin);
   }
   bool window() const { return shell.windows.count("notify") > 0; }
 };
