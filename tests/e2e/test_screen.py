@@ -343,6 +343,11 @@ class Screen(AppTestCase):
                  self.active_window() == film, 10, "the film to be fullscreen and focused")
         return film
 
+    def switch_workspace(self, workspace):
+        self.desktop.x(["xdotool", "set_desktop", workspace])
+        wait_for(lambda: self.desktop.x(["xdotool", "get_desktop"]).strip() == workspace, 10,
+                 f"workspace {workspace}")
+
     def check_toast_over_a_focused_fullscreen_window(self):
         self.start_whole_toast_desktop(durationSeconds=0)
         film = self.start_film()
@@ -357,6 +362,26 @@ class Screen(AppTestCase):
         self.fire_without_waiting()
         wait_for(lambda: self.frame(popup) == "whole", WINDOW_TIMEOUT,
                  "the next toast over the film")
+
+    def check_dimmed_toast_follows_a_workspace_switch(self):
+        self.start_desktop([reminder(dim=True, durationSeconds=0)], self.composited)
+        self.start_film()
+        self.fire()
+        points = [(x, y) for x in range(10, SCREEN_W, 45) for y in range(10, SCREEN_H, 35)
+                  if abs(x - SCREEN_W / 2) > 190 or abs(y - SCREEN_H / 2) > 190]
+
+        def over_the_film(shot):
+            return self.mismatches(shot, points, lambda *_: darkened(FILM))
+
+        def over_the_wallpaper(shot):
+            return self.mismatches(shot, points, lambda x, _: darkened(wallpaper(x)))
+
+        self.until_screen(over_the_film, WINDOW_TIMEOUT, "dimmed-over-the-film")
+        # The film stays on the first workspace; the wallpaper is on every one.
+        self.switch_workspace("1")
+        self.until_screen(over_the_wallpaper, 10, "dimmed-on-the-second-workspace")
+        self.switch_workspace("0")
+        self.until_screen(over_the_film, 10, "dimmed-back-on-the-first-workspace")
 
     # Spots in the home window: the reminder's row, and in its editor (scrolled five steps) the
     # layout button.
@@ -416,7 +441,8 @@ class Screen(AppTestCase):
              check_backdrop_follows_the_desktop_between_shows,
              check_first_frame_of_a_cold_pop_up_is_whole, check_three_second_toast_stays_its_time,
              check_fired_again_in_the_last_moments, check_re_shown_pop_up_on_every_workspace,
-             check_toast_over_a_focused_fullscreen_window)
+             check_toast_over_a_focused_fullscreen_window,
+             check_dimmed_toast_follows_a_workspace_switch)
 
     def test_pop_up_pixels_with_and_without_a_compositor(self):
         for composited in (False, True):
