@@ -350,11 +350,13 @@ class Screen(AppTestCase):
 
     def check_toast_over_a_focused_fullscreen_window(self):
         self.start_whole_toast_desktop(durationSeconds=0)
-        film = self.start_film()
         popup = self.fire()
-        wait_for(lambda: self.frame(popup) == "whole", WINDOW_TIMEOUT, "the toast over the film")
-        self.assertEqual(self.active_window(), film, "the toast took the focus from the film")
-        # A click dismisses it; the film, raised again meanwhile, does not hide the next one.
+        wait_for(lambda: self.frame(popup) == "whole", WINDOW_TIMEOUT, "the toast")
+        # A film that starts while the toast is up: some window managers raise it to the top.
+        film = self.start_film()
+        spin(1)
+        self.assertEqual(self.frame(popup), "whole", "the film hid the toast")
+        # A click dismisses it; the next one shows over the focused film.
         x, y, w, h = geometry(self.desktop, popup)
         self.desktop.x(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"])
         wait_for(lambda: self.frame(popup) == "unmapped", 10, "the toast to go on a click")
@@ -362,6 +364,7 @@ class Screen(AppTestCase):
         self.fire_without_waiting()
         wait_for(lambda: self.frame(popup) == "whole", WINDOW_TIMEOUT,
                  "the next toast over the film")
+        self.assertEqual(self.active_window(), film, "the toast took the focus from the film")
 
     def check_dimmed_toast_follows_a_workspace_switch(self):
         self.start_desktop([reminder(dim=True, durationSeconds=0)], self.composited)
