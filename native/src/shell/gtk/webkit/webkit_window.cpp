@@ -72,7 +72,7 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
     screen_behind_ = std::make_unique<ScreenBehind>(window_);
   }
   if (d.above_everything) {
-    // Window managers stack a focused fullscreen window over keep-above ones, and most of them
+    // Window managers stack a focused fullscreen window over keep-above ones, and some (openbox)
     // over notification windows too. A window they do not manage is stacked by X alone, over
     // all of theirs once raised; it also gets no frame that could show while it is taken down.
     // After the visual is chosen: realizing fixes it.
