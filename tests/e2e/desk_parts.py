@@ -1,12 +1,14 @@
 """Parts of a user's desktop for the screen tests, drawn by a small GTK program:
 `wallpaper W H` fills the screen below every window with two colours (left half, right half);
-`panel W HEIGHT` is a top panel that reserves its strip with _NET_WM_STRUT_PARTIAL."""
+`panel W HEIGHT` is a top panel that reserves its strip with _NET_WM_STRUT_PARTIAL;
+`fullscreen W H` is a focused fullscreen window of one colour, as a film or a slide show."""
 
 import subprocess
 import sys
 
 LEFT, RIGHT = (60, 140, 200), (200, 140, 60)
 PANEL = (30, 200, 30)
+FILM = (240, 230, 40)
 
 
 def main(kind, width, height):
@@ -21,7 +23,7 @@ def main(kind, width, height):
     css = Gtk.CssProvider()
     css.load_from_data(b"".join(
         b"#%s { background-color: rgb(%d, %d, %d); }" % (name.encode(), *rgb)
-        for name, rgb in (("left", LEFT), ("right", RIGHT), ("panel", PANEL))))
+        for name, rgb in (("left", LEFT), ("right", RIGHT), ("panel", PANEL), ("film", FILM))))
     Gtk.StyleContext.add_provider_for_screen(Gdk.Screen.get_default(), css,
                                              Gtk.STYLE_PROVIDER_PRIORITY_USER)
 
@@ -38,9 +40,12 @@ def main(kind, width, height):
         window.set_type_hint(Gdk.WindowTypeHint.DESKTOP)
         box.pack_start(filled("left", width // 2, height), False, False, 0)
         box.pack_start(filled("right", width - width // 2, height), False, False, 0)
-    else:
+    elif kind == "panel":
         window.set_type_hint(Gdk.WindowTypeHint.DOCK)
         box.pack_start(filled("panel", width, height), False, False, 0)
+    else:
+        box.pack_start(filled("film", width, height), False, False, 0)
+        window.fullscreen()
     window.add(box)
     window.move(0, 0)
     window.resize(width, height)
@@ -51,6 +56,8 @@ def main(kind, width, height):
                         "_NET_WM_STRUT_PARTIAL", "32c", "-set", "_NET_WM_STRUT_PARTIAL",
                         ",".join(map(str, strut))], check=True)
     window.show_all()
+    if kind == "fullscreen":
+        window.present()
     window.connect("destroy", Gtk.main_quit)
     Gtk.main()
 

@@ -10,7 +10,7 @@ import time
 import unittest
 import zlib
 
-from desk_parts import LEFT, PANEL, RIGHT
+from desk_parts import FILM, LEFT, PANEL, RIGHT
 from desktop import spin, wait_for
 from test_app import EN, POPUP_TITLE, WINDOW_TIMEOUT, AppTestCase, reminder
 from test_pages import geometry
@@ -331,6 +331,61 @@ class Screen(AppTestCase):
     def fire_without_waiting(self):
         self.item().click("Test notification")
 
+    def active_window(self):
+        return int(self.desktop.x(["xdotool", "getactivewindow"]).strip() or 0)
+
+    def start_film(self):
+        """A focused fullscreen window of one colour on the current workspace, as a film."""
+        process = self.desktop.start_desk_part("fullscreen", SCREEN_W, SCREEN_H)
+        film = int(self.desktop.x(["xdotool", "search", "--onlyvisible", "--pid",
+                                   str(process.pid)]).split()[0])
+        wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in self.desktop.window_state(film) and
+                 self.active_window() == film, 10, "the film to be fullscreen and focused")
+        return film
+
+    def switch_workspace(self, workspace):
+        self.desktop.x(["xdotool", "set_desktop", workspace])
+        wait_for(lambda: self.desktop.x(["xdotool", "get_desktop"]).strip() == workspace, 10,
+                 f"workspace {workspace}")
+
+    def check_toast_over_a_focused_fullscreen_window(self):
+        self.start_whole_toast_desktop(durationSeconds=0)
+        popup = self.fire()
+        wait_for(lambda: self.frame(popup) == "whole", WINDOW_TIMEOUT, "the toast")
+        # A film that starts while the toast is up: some window managers raise it to the top.
+        film = self.start_film()
+        spin(1)
+        self.assertEqual(self.frame(popup), "whole", "the film hid the toast")
+        # A click dismisses it; the next one shows over the focused film.
+        x, y, w, h = geometry(self.desktop, popup)
+        self.desktop.x(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"])
+        wait_for(lambda: self.frame(popup) == "unmapped", 10, "the toast to go on a click")
+        self.desktop.x(["xdotool", "windowactivate", "--sync", str(film)])
+        self.fire_without_waiting()
+        wait_for(lambda: self.frame(popup) == "whole", WINDOW_TIMEOUT,
+                 "the next toast over the film")
+        self.assertEqual(self.active_window(), film, "the toast took the focus from the film")
+
+    def check_dimmed_toast_follows_a_workspace_switch(self):
+        self.start_desktop([reminder(dim=True, durationSeconds=0)], self.composited)
+        self.start_film()
+        self.fire()
+        points = [(x, y) for x in range(10, SCREEN_W, 45) for y in range(10, SCREEN_H, 35)
+                  if abs(x - SCREEN_W / 2) > 190 or abs(y - SCREEN_H / 2) > 190]
+
+        def over_the_film(shot):
+            return self.mismatches(shot, points, lambda *_: darkened(FILM))
+
+        def over_the_wallpaper(shot):
+            return self.mismatches(shot, points, lambda x, _: darkened(wallpaper(x)))
+
+        self.until_screen(over_the_film, WINDOW_TIMEOUT, "dimmed-over-the-film")
+        # The film stays on the first workspace; the wallpaper is on every one.
+        self.switch_workspace("1")
+        self.until_screen(over_the_wallpaper, 10, "dimmed-on-the-second-workspace")
+        self.switch_workspace("0")
+        self.until_screen(over_the_film, 10, "dimmed-back-on-the-first-workspace")
+
     # Spots in the home window: the reminder's row, and in its editor (scrolled five steps) the
     # layout button.
     ROW, SCROLL_SPOT, EDIT_LAYOUT = (200, 198), (190, 250), (187, 224)
@@ -388,7 +443,9 @@ class Screen(AppTestCase):
              check_missing_image_shows_the_whole_pill,
              check_backdrop_follows_the_desktop_between_shows,
              check_first_frame_of_a_cold_pop_up_is_whole, check_three_second_toast_stays_its_time,
-             check_fired_again_in_the_last_moments, check_re_shown_pop_up_on_every_workspace)
+             check_fired_again_in_the_last_moments, check_re_shown_pop_up_on_every_workspace,
+             check_toast_over_a_focused_fullscreen_window,
+             check_dimmed_toast_follows_a_workspace_switch)
 
     def test_pop_up_pixels_with_and_without_a_compositor(self):
         for composited in (False, True):

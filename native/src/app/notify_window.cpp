@@ -34,6 +34,8 @@ shell::WindowDescription notify_window_description(const NotifyGeometry& geometr
   d.skip_taskbar = true;
   // A reminder waiting for a click follows the user to another workspace.
   d.all_workspaces = true;
+  // A reminder is seen also over a film or a slide show.
+  d.above_everything = true;
   d.focused = false;  // a reminder must not steal the keyboard from the user's work
   d.visible = false;  // the page shows it once the toast is whole, sized and placed
   // Compact JSON is a valid script expression, so it goes in unquoted.

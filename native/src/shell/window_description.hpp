@@ -32,6 +32,9 @@ struct WindowDescription {
   bool always_on_top = false;   ///< kept above normal windows
   bool skip_taskbar = false;    ///< left out of the taskbar and pager
   bool all_workspaces = false;  ///< shown on every workspace (sticky)
+  /// Over every window, a focused fullscreen one included. The window manager then leaves it
+  /// alone: it never frames, moves, stacks or focuses it.
+  bool above_everything = false;
   bool focused = true;          ///< takes the keyboard focus when created (window and page)
   bool visible = true;          ///< shown when built; false: the page shows it later
   std::string init_script;      ///< script run at document start before page scripts; empty: none

@@ -90,6 +90,7 @@ TEST(ShowReminder, BuildsTheWindowHiddenWithThePayloadScript) {
   EXPECT_TRUE(d.always_on_top);
   EXPECT_TRUE(d.skip_taskbar);
   EXPECT_TRUE(d.all_workspaces);
+  EXPECT_TRUE(d.above_everything);
   EXPECT_FALSE(d.focused);
   EXPECT_FALSE(d.visible);
   // The number the page confirms the toast with.

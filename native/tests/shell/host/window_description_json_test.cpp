@@ -27,6 +27,7 @@ WindowDescription unusual() {
   d.always_on_top = !d.always_on_top;
   d.skip_taskbar = !d.skip_taskbar;
   d.all_workspaces = !d.all_workspaces;
+  d.above_everything = !d.above_everything;
   d.focused = !d.focused;
   d.visible = !d.visible;
   d.init_script = "window.__PAYLOAD__ = {\"message\":\"</script>\\u2028\"};";

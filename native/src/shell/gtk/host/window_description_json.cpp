@@ -16,7 +16,7 @@ template <class Description, class Visit>
 void window_description_fields(Description& d, Visit&& visit) {
   auto& [label, page, title, inner_size, min_inner_size, max_inner_size, position, centered,
          decorated, shadow, transparent, resizable, always_on_top, skip_taskbar, all_workspaces,
-         focused, visible, init_script, message_box] = d;
+         above_everything, focused, visible, init_script, message_box] = d;
   visit("label", label);
   visit("page", page);
   visit("title", title);
@@ -32,6 +32,7 @@ void window_description_fields(Description& d, Visit&& visit) {
   visit("alwaysOnTop", always_on_top);
   visit("skipTaskbar", skip_taskbar);
   visit("allWorkspaces", all_workspaces);
+  visit("aboveEverything", above_everything);
   visit("focused", focused);
   visit("visible", visible);
   visit("initScript", init_script);

@@ -14,15 +14,22 @@ constexpr guint kRepaintMs = 150;
 
 ScreenBehind::ScreenBehind(GtkWindow* window)
     : window_(GTK_WINDOW(g_object_ref(window))),
-      screen_(gtk_widget_get_screen(GTK_WIDGET(window))) {
+      screen_(gtk_widget_get_screen(GTK_WIDGET(window))),
+      root_(gdk_screen_get_root_window(screen_)) {
   // Before GTK's own handler, so the page is drawn over the capture.
   g_signal_connect(window_, "draw", G_CALLBACK(on_draw), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "unmap", G_CALLBACK(on_unmap), this);
   g_signal_connect(screen_, "composited-changed", G_CALLBACK(on_composited_changed), this);
+  // The window manager announces a workspace switch on the root window.
+  gdk_window_set_events(root_,
+                        GdkEventMask(gdk_window_get_events(root_) | GDK_PROPERTY_CHANGE_MASK));
+  gdk_window_add_filter(root_, on_root_event, this);
 }
 
 ScreenBehind::~ScreenBehind() {
+  gdk_window_remove_filter(root_, on_root_event, this);
+  stop_following();
   if (recapture_source_) g_source_remove(recapture_source_);
   g_signal_handlers_disconnect_by_data(screen_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -44,7 +51,6 @@ void ScreenBehind::before_hide() {
 }
 
 void ScreenBehind::capture() {
-  release();
   GdkDisplay* display = gdk_screen_get_display(screen_);
   if (!GDK_IS_X11_DISPLAY(display)) return;
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
@@ -56,16 +62,22 @@ void ScreenBehind::capture() {
   // Reading the root window includes the windows on it, as they are now.
   cairo_surface_t* screen = cairo_xlib_surface_create(
       xdisplay, root, root_attributes.visual, root_attributes.width, root_attributes.height);
-  capture_ =
+  cairo_surface_t* picture =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, root_attributes.width, root_attributes.height);
-  cairo_t* cr = cairo_create(capture_);
+  cairo_t* cr = cairo_create(picture);
   cairo_set_source_surface(cr, screen, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_destroy(cr);
   cairo_surface_destroy(screen);
+  keep(picture);
+}
+
+void ScreenBehind::keep(cairo_surface_t* picture) {
+  release();
+  capture_ = picture;
   // X counts the root in device pixels; the window draws in GDK's logical ones.
-  const int scale = gdk_window_get_scale_factor(gdk_screen_get_root_window(screen_));
+  const int scale = gdk_window_get_scale_factor(root_);
   cairo_surface_set_device_scale(capture_, scale, scale);
 }
 
@@ -73,6 +85,46 @@ void ScreenBehind::release() {
   if (!capture_) return;
   cairo_surface_destroy(capture_);
   capture_ = nullptr;
+}
+
+void ScreenBehind::follow_workspace_switch() {
+  GtkWidget* widget = GTK_WIDGET(window_);
+  if (!capture_ || !gtk_widget_get_mapped(widget) || gdk_screen_is_composited(screen_)) return;
+  // The other workspace's windows are mapped now, beneath ours: from here on they paint whole
+  // pictures of themselves, and a moment later those make the new capture. Until then the
+  // window keeps the old one rather than blink.
+  if (!beneath_) beneath_ = std::make_unique<WindowsBeneath>(screen_);
+  if (recompose_source_) g_source_remove(recompose_source_);
+  recompose_source_ = g_timeout_add(kRepaintMs, recompose, this);
+}
+
+void ScreenBehind::stop_following() {
+  if (recompose_source_) g_source_remove(recompose_source_);
+  recompose_source_ = 0;
+  beneath_.reset();
+}
+
+gboolean ScreenBehind::recompose(gpointer data) {
+  auto* self = static_cast<ScreenBehind*>(data);
+  self->recompose_source_ = 0;
+  GtkWidget* widget = GTK_WIDGET(self->window_);
+  if (cairo_surface_t* picture = self->beneath_->picture(gtk_widget_get_window(widget))) {
+    self->keep(picture);
+    gtk_widget_queue_draw(widget);
+  }
+  self->beneath_.reset();
+  return G_SOURCE_REMOVE;
+}
+
+GdkFilterReturn ScreenBehind::on_root_event(GdkXEvent* native, GdkEvent*, gpointer data) {
+  auto* self = static_cast<ScreenBehind*>(data);
+  const auto* event = static_cast<const XEvent*>(native);
+  if (event->type == PropertyNotify &&
+      event->xproperty.atom == gdk_x11_get_xatom_by_name_for_display(
+                                   gdk_screen_get_display(self->screen_), "_NET_CURRENT_DESKTOP")) {
+    self->follow_workspace_switch();
+  }
+  return GDK_FILTER_CONTINUE;
 }
 
 gboolean ScreenBehind::on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
@@ -95,13 +147,16 @@ gboolean ScreenBehind::on_configure(GtkWidget* widget, GdkEventConfigure*, gpoin
 }
 
 void ScreenBehind::on_unmap(GtkWidget*, gpointer data) {
-  static_cast<ScreenBehind*>(data)->release();
+  auto* self = static_cast<ScreenBehind*>(data);
+  self->stop_following();
+  self->release();
 }
 
 void ScreenBehind::on_composited_changed(GdkScreen* screen, gpointer data) {
   auto* self = static_cast<ScreenBehind*>(data);
   GtkWidget* widget = GTK_WIDGET(self->window_);
   if (gdk_screen_is_composited(screen)) {
+    self->stop_following();
     self->release();
     gtk_widget_queue_draw(widget);
     return;

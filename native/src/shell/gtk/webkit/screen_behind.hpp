@@ -4,11 +4,16 @@
 // painted beneath the page: a translucent backdrop then darkens the user's desktop, and a
 // toast's rounded corners show the desktop around them. When a compositor starts, the capture
 // goes and real transparency takes over; when it stops while the window is up, the window is
-// taken down for a moment to capture what lies behind it. Main thread only.
+// taken down for a moment to capture what lies behind it. When the user switches workspaces
+// while it is up, the capture is made anew from the windows now beneath it. Main thread only.
 #pragma once
 
 #include <cairo.h>
 #include <gtk/gtk.h>
+
+#include <memory>
+
+#include "shell/gtk/webkit/windows_beneath.hpp"
 
 namespace chimelo::shell::gtk {
 
@@ -32,14 +37,24 @@ class ScreenBehind {
   static void on_unmap(GtkWidget*, gpointer self);
   static void on_composited_changed(GdkScreen* screen, gpointer self);
   static gboolean recapture(gpointer self);
+  static GdkFilterReturn on_root_event(GdkXEvent* event, GdkEvent*, gpointer self);
+  static gboolean recompose(gpointer self);
 
   void capture();
+  /// Takes `picture` (device pixels) as the capture.
+  void keep(cairo_surface_t* picture);
   void release();
+  void follow_workspace_switch();
+  void stop_following();
 
   GtkWindow* window_;
   GdkScreen* screen_;
+  GdkWindow* root_;
   cairo_surface_t* capture_ = nullptr;
   guint recapture_source_ = 0;
+  /// While a new capture after a workspace switch is being made.
+  std::unique_ptr<WindowsBeneath> beneath_;
+  guint recompose_source_ = 0;
 };
 
 }  // namespace chimelo::shell::gtk

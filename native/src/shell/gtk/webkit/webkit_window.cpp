@@ -44,6 +44,7 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
       channel_(context, host, d.label, d.init_script),
       resizable_(d.resizable),
       all_workspaces_(d.all_workspaces),
+      above_everything_(d.above_everything),
       message_box_(d.message_box) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, d.title.c_str());
@@ -69,6 +70,14 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
     screen_behind_ = std::make_unique<ScreenBehind>(window_);
+  }
+  if (d.above_everything) {
+    // Window managers stack a focused fullscreen window over keep-above ones, and some (openbox)
+    // over notification windows too. A window they do not manage is stacked by X alone, over
+    // all of theirs once raised; it also gets no frame that could show while it is taken down.
+    // After the visual is chosen: realizing fixes it.
+    gtk_widget_realize(GTK_WIDGET(window_));
+    gdk_window_set_override_redirect(gtk_widget_get_window(GTK_WIDGET(window_)), TRUE);
   }
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   channel_.attach(view_);
@@ -153,6 +162,8 @@ void WebKitWindow::map(bool present) {
   } else {
     gtk_widget_show(GTK_WIDGET(window_));
   }
+  // Windows mapped since its last show may lie over it.
+  if (above_everything_) gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(window_)));
 }
 
 void WebKitWindow::show() {

@@ -82,6 +82,7 @@ class WebKitWindow final : public WebWindow {
   PageChannel channel_;
   bool resizable_;
   bool all_workspaces_;
+  bool above_everything_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool destroyed_ = false;
