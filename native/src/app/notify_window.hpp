@@ -37,9 +37,11 @@ shell::WindowDescription notify_window_description(const NotifyGeometry& geometr
                                                    const std::string& payload,
                                                    bool prepared = false);
 
-// Tells the page the monitor a covering pop-up fills, taskbar included, in logical pixels
-// (event "notify-cover"). Errors are dropped; no monitor sends nothing. Main thread only.
-void send_notify_cover(shell::Shell& shell, const NotifyGeometry& geometry);
+// Tells the page the reminder's monitor (event "notify-monitor"), in logical pixels: the whole
+// area that a covering pop-up fills, taskbar included, and, as `work`, the work area in which a
+// plain toast is placed. Errors are dropped; no monitor sends nothing, and the page then goes
+// by its own screen. Main thread only.
+void send_notify_monitor(shell::Shell& shell);
 
 // Builds or reuses the pop-up window for `reminder`; its page shows it, without moving the
 // focus, once the toast is whole. Main thread only.
