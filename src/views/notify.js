@@ -116,6 +116,9 @@ export function initNotify() {
   let monitor = null;
 
   const win = () => SHELL.window.current();
+  // What a prepared toast was laid out for: the reminder and its monitor, which may have changed
+  // (unplugged, or another one made primary) before it is due.
+  const heldKeyOf = (rem, on = monitor) => payloadKey(rem) + payloadKey(on);
   const effectsOn = () => !reducedMotion && currentFx !== 'none';
   const settingsApplied = bounded(
     Promise.resolve()
@@ -263,6 +266,7 @@ export function initNotify() {
       } else {
         app.replaceChildren(toast.root);
       }
+      const laidOutOn = monitor;
       const place = dim ? placeDim(r, toast) : placePlain(r, toast);
       return fitWindow(n, place).then(() => {
         if (n !== seq) return;
@@ -271,17 +275,13 @@ export function initNotify() {
           return;
         }
         held = n;
-        heldKey = heldKeyOf(r);
+        heldKey = heldKeyOf(r, laidOutOn);
         releaseTimer = setTimeout(() => {
           if (held === n && n === seq) quietly(() => win().close());
         }, PREPARED_RELEASE_MS);
       });
     });
   }
-
-  // What a prepared toast was laid out for: the reminder and its monitor, which may have changed
-  // (unplugged, or another one made primary) before it is due.
-  const heldKeyOf = (rem) => payloadKey(rem) + payloadKey(monitor);
 
   // A reminder to show now: the prepared one is revealed as it stands.
   function showReminder(rem) {
