@@ -13,7 +13,8 @@ from desk_parts import LEFT, RIGHT
 from desktop import spin, wait_for
 from test_app import EN, POPUP_TITLE, WINDOW_TIMEOUT, AppTestCase, reminder
 from test_pages import geometry
-from test_screen import darkened, near
+import test_screen
+from test_screen import darkened
 
 MONITOR_W, MONITOR_H = 1280, 800
 MONITORS = {"left": (0, 0, MONITOR_W, MONITOR_H), "right": (MONITOR_W, 0, MONITOR_W, MONITOR_H)}
@@ -35,6 +36,11 @@ def build_split_library(folder):
 
 
 class TwoMonitors(AppTestCase):
+    # The screen checks of the one-monitor tests (borrowed, so that their tests are neither
+    # inherited nor found a second time in this module).
+    mismatches = test_screen.Screen.mismatches
+    until_screen = test_screen.Screen.until_screen
+
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="chimelo-monitors-")
@@ -53,23 +59,6 @@ class TwoMonitors(AppTestCase):
         if composited:
             desktop.start_compositor()
         return desktop
-
-    def until_screen(self, problems, timeout, name):
-        found = []
-
-        def settled():
-            found[:] = problems(self.desktop.screen_pixels())
-            return not found
-
-        try:
-            wait_for(settled, timeout, name)
-        except AssertionError:
-            self.desktop.screenshot(f"{self.desktop.home}/{name}.png")
-            self.fail(f"{name}: {len(found)} problems, first {found[:6]}")
-
-    def mismatches(self, shot, points, expected):
-        return [((x, y), shot.at(x, y), expected(x, y)) for x, y in points
-                if not near(shot.at(x, y), expected(x, y))]
 
     def toast_box(self, popup):
         """The pop-up once it is fitted and placed (no longer at its first 340 x 340)."""
@@ -118,8 +107,8 @@ class TwoMonitors(AppTestCase):
                             self.doCleanups()
 
     # Spots in the home window: the reminder's row, and in its editor (scrolled five steps) the
-    # layout and preview buttons.
-    ROW, SCROLL_SPOT, EDIT_LAYOUT, PREVIEW = (200, 198), (190, 250), (187, 224), (118, 369)
+    # layout and save buttons.
+    ROW, SCROLL_SPOT, EDIT_LAYOUT, SAVE = (200, 198), (190, 250), (187, 224), (328, 369)
 
     def check_place_from_the_editor(self, primary):
         """With the home window on the other monitor, the editor opens over the primary one,
@@ -146,21 +135,45 @@ class TwoMonitors(AppTestCase):
                           WINDOW_TIMEOUT, "the layout editor")[0]
         wait_for(lambda: geometry(desktop, editor) == MONITORS[primary], 10,
                  f"the editor over the {primary} monitor (at {geometry(desktop, editor)})")
-        spin(3)
-        # A press puts the toast's centre there: a quarter across, three tenths down.
         x0 = MONITORS[primary][0]
-        target = (x0 + MONITOR_W // 4, MONITOR_H * 3 // 10)
-        desktop.x(["xdotool", "mousemove", *map(str, target), "click", "1"])
-        spin(1)
-        # Done: the "×" in the editor's top right corner.
-        desktop.x(["xdotool", "mousemove", str(x0 + MONITOR_W - 38), "36", "click", "1"])
-        wait_for(lambda: editor not in desktop.visible_windows(), 10, "the editor to close")
-        spin(1)
-        click(*self.PREVIEW)
+        wait_for(lambda: self.editor_toast_at(x0 + MONITOR_W // 2, MONITOR_H // 2),
+                 WINDOW_TIMEOUT, "the editor's toast at its first place")
+        # A press puts the toast's centre there, three quarters across and down; then done,
+        # the "×" in the editor's top right corner.
+        target = (x0 + MONITOR_W * 3 // 4, MONITOR_H * 3 // 4)
+        self.until_done(lambda: desktop.x(["xdotool", "mousemove", *map(str, target), "click", "1"]),
+                        lambda: self.editor_toast_at(*target), "the toast where pressed")
+        self.until_done(lambda: desktop.x(["xdotool", "mousemove", str(x0 + MONITOR_W - 38), "36",
+                                           "click", "1"]),
+                        lambda: editor not in desktop.visible_windows(), "the editor to close")
+        # Saved, and then shown as the tray's test notification.
+        spin(2)
+        click(*self.SAVE)
+        wait_for(lambda: desktop.read_settings()["reminders"][0].get("posX") == 0.75,
+                 WINDOW_TIMEOUT, "the place in the settings file")
+        self.item().click("Test notification")
         popup = self.wait_window(POPUP_TITLE)
         x, y, w, h = self.toast_box(popup)
         self.assertLessEqual(abs(x + w / 2 - target[0]), 2, (x, y, w, h))
         self.assertLessEqual(abs(y + h / 2 - target[1]), 2, (x, y, w, h))
+
+    def until_done(self, action, done, what, tries=3):
+        """Does `action` until `done()` holds: on a loaded machine the page may miss a press."""
+        for _ in range(tries):
+            action()
+            try:
+                wait_for(done, 5, what)
+                return
+            except AssertionError:
+                pass
+        self.fail(f"no {what} after {tries} tries")
+
+    def editor_toast_at(self, x, y):
+        """Whether the layout editor shows its toast around (x, y) rather than its backdrop."""
+        points = [(x + dx, y + dy) for dx in range(-40, 41, 20) for dy in range(-40, 41, 20)]
+        backdrop = self.mismatches(self.desktop.screen_pixels(), points,
+                                   lambda px, _: list(test_screen.editor_backdrop(wallpaper(px))))
+        return len(backdrop) > len(points) // 2
 
     def test_a_place_set_in_the_editor_shows_there(self):
         for primary in ("left", "right"):
