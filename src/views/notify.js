@@ -54,8 +54,18 @@ export function closeDelayMs(seconds) {
   return Math.min(seconds * 1000, MAX_TIMER_MS);
 }
 
-// The screen's work area in page pixels; left and top are 0 where unreadable.
-function workArea() {
+// A rectangle of native's monitor message, or null when it is not one.
+function rectOf(value) {
+  if (!isPlainObject(value)) return null;
+  const { x, y, width, height } = value;
+  return [x, y, width, height].every(Number.isFinite) ? { x, y, width, height } : null;
+}
+
+// The work area a plain toast is placed in, in page pixels: the reminder's monitor's as native
+// sends it, else the page's own screen (left and top 0 where unreadable).
+function workArea(monitor) {
+  const work = rectOf(monitor && monitor.work);
+  if (work) return { left: work.x, top: work.y, width: work.width, height: work.height };
   const s = window.screen;
   const num = (v, fallback) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
   return {
@@ -102,10 +112,14 @@ export function initNotify() {
   let heldKey = '';
   // The delivery number of the next "notify-payload"; 0: none.
   let nextDelivery = 0;
-  // The monitor a dimmed toast covers, in logical pixels, as native sends it.
-  let cover = isPlainObject(window.__NOTIFY_COVER__) ? window.__NOTIFY_COVER__ : null;
+  // The reminder's monitor, in logical pixels, as native sends it: the whole area that a
+  // dimmed toast covers and the work area that a plain one is placed in.
+  let monitor = null;
 
   const win = () => SHELL.window.current();
+  // What a prepared toast was laid out for: the reminder and its monitor, which may have changed
+  // (unplugged, or another one made primary) before it is due.
+  const heldKeyOf = (rem, on = monitor) => payloadKey(rem) + payloadKey(on);
   const effectsOn = () => !reducedMotion && currentFx !== 'none';
   const settingsApplied = bounded(
     Promise.resolve()
@@ -189,7 +203,7 @@ export function initNotify() {
     const box = toastBBox(rem, tw, th, pw, ph);
     root.style.left = `${box.offX}px`;
     root.style.top = `${box.offY}px`;
-    const { x, y } = placeWindow(rem, workArea(), tw, th, box);
+    const { x, y } = placeWindow(rem, workArea(monitor), tw, th, box);
     return { width: box.winW, height: box.winH, x, y };
   }
 
@@ -202,7 +216,7 @@ export function initNotify() {
     // transform, not translate: the effects animate translate and scale.
     root.style.transform = 'translate(-50%, -50%)';
     // Native sends the monitor; the screen's own size is the fallback.
-    return cover ?? { x: 0, y: 0, width: window.screen.width, height: window.screen.height };
+    return rectOf(monitor) ?? { x: 0, y: 0, width: window.screen.width, height: window.screen.height };
   }
 
   // Sizes, then moves the window (while it is hidden); a move only after the
@@ -252,6 +266,7 @@ export function initNotify() {
       } else {
         app.replaceChildren(toast.root);
       }
+      const laidOutOn = monitor;
       const place = dim ? placeDim(r, toast) : placePlain(r, toast);
       return fitWindow(n, place).then(() => {
         if (n !== seq) return;
@@ -261,14 +276,14 @@ export function initNotify() {
         }
         // Native closes the window if it is never asked for.
         held = n;
-        heldKey = payloadKey(r);
+        heldKey = heldKeyOf(r, laidOutOn);
       });
     });
   }
 
   // A reminder to show now: the prepared one is revealed as it stands.
   function showReminder(rem, delivery) {
-    if (held !== 0 && held === seq && heldKey === payloadKey(rem)) {
+    if (held !== 0 && held === seq && heldKey === heldKeyOf(rem)) {
       held = 0;
       reveal(seq, rem, delivery);
       return;
@@ -297,9 +312,9 @@ export function initNotify() {
   document.body.addEventListener('click', dismiss);
 
   quietly(() =>
-    win().listen('notify-cover', (payload) => {
-      const rect = parsePayload(payload);
-      if (rect) cover = rect;
+    win().listen('notify-monitor', (payload) => {
+      const value = parsePayload(payload);
+      if (value) monitor = value;
     }),
   );
   quietly(() =>

@@ -52,12 +52,15 @@ def serves_menu(item):
 class AppTestCase(unittest.TestCase):
     desktop = None
 
-    def start(self, settings=None, watcher=True, xembed_tray=False, args=(), bus=True):
-        """A fresh desktop with the program started in it."""
-        self.desktop = Desktop(BINARY, settings=settings, watcher=watcher)
+    def start(self, settings=None, watcher=True, xembed_tray=False, args=(), bus=True,
+              screen="1280x800x24", env=None):
+        """A fresh desktop with the program started in it; `env` adds to the program's
+        environment."""
+        self.desktop = Desktop(BINARY, settings=settings, watcher=watcher, screen=screen)
         self.addCleanup(self.desktop.close)
         if xembed_tray:
             self.desktop.start_xembed_tray()
+        self.desktop.env.update(env or {})
         self.desktop.launch(*args, bus=bus)
         return self.desktop
 

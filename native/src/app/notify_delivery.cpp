@@ -22,7 +22,7 @@ void NotifyDelivery::put_up(bool again) {
     if (!build_notify(shell_, geometry, payload, false, owed_->delivery)) owed_.reset();
     return;
   }
-  send_notify_cover(shell_, geometry);
+  send_notify_monitor(shell_);
   send_notify(shell_, "notify-payload", payload, owed_->delivery);
   (void)shell_.set_always_on_top(kNotifyLabel, true);
   (void)shell_.expect_show(kNotifyLabel);
@@ -34,7 +34,7 @@ void NotifyDelivery::prepare(const Reminder& reminder) {
   // The window belongs to the toast on screen, or to the one owed: its page only loads the
   // next image ahead.
   if (owed_ || shell_.is_visible(kNotifyLabel)) {
-    send_notify_cover(shell_, geometry);
+    send_notify_monitor(shell_);
     send_notify(shell_, "notify-prepare", payload);
     return;
   }

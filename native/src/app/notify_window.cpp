@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/reminder_monitor.hpp"
 #include "settings/json_write.hpp"
 
 namespace chimelo::app {
@@ -48,17 +49,15 @@ shell::WindowDescription notify_window_description(const NotifyGeometry& geometr
   return d;
 }
 
-void send_notify_cover(shell::Shell& shell, const NotifyGeometry& geometry) {
-  if (!geometry.cover) return;
-  auto monitor = shell.current_monitor(kNotifyLabel);
-  if (!monitor.ok() || !monitor.value().has_value()) return;
-  const shell::Monitor& m = *monitor.value();
-  const double scale = m.scale_factor;
-  const nlohmann::json cover{{"x", static_cast<double>(m.position.x) / scale},
-                             {"y", static_cast<double>(m.position.y) / scale},
-                             {"width", static_cast<double>(m.size.width) / scale},
-                             {"height", static_cast<double>(m.size.height) / scale}};
-  (void)shell.emit("notify-cover", cover.dump());
+void send_notify_monitor(shell::Shell& shell) {
+  const std::optional<shell::Monitor> monitor = reminder_monitor(shell);
+  if (!monitor) return;
+  auto rect = [](const LogicalRect& r) {
+    return nlohmann::json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+  };
+  nlohmann::json message = rect(whole_area(*monitor));
+  message["work"] = rect(work_area(*monitor));
+  (void)shell.emit("notify-monitor", message.dump());
 }
 
 bool build_notify(shell::Shell& shell, const NotifyGeometry& geometry, const std::string& payload,
@@ -69,7 +68,7 @@ bool build_notify(shell::Shell& shell, const NotifyGeometry& geometry, const std
   }
   (void)shell.set_skip_taskbar(kNotifyLabel, true);
   (void)shell.set_always_on_top(kNotifyLabel, true);
-  send_notify_cover(shell, geometry);
+  send_notify_monitor(shell);
   return true;
 }
 

@@ -36,9 +36,11 @@ shell::WindowDescription notify_window_description(const NotifyGeometry& geometr
                                                    bool prepared = false,
                                                    std::uint64_t delivery = 0);
 
-// Tells the page the monitor a covering pop-up fills, taskbar included, in logical pixels
-// (event "notify-cover"). Errors are dropped; no monitor sends nothing. Main thread only.
-void send_notify_cover(shell::Shell& shell, const NotifyGeometry& geometry);
+// Tells the page the reminder's monitor (event "notify-monitor"), in logical pixels: the whole
+// area that a covering pop-up fills, taskbar included, and, as `work`, the work area in which a
+// plain toast is placed. Errors are dropped; no monitor sends nothing, and the page then goes
+// by its own screen. Main thread only.
+void send_notify_monitor(shell::Shell& shell);
 
 // Builds the pop-up window, hidden, for the reminder of `payload`: to show it (`delivery`, the
 // number its page confirms it with) or, with `prepared`, laid out to wait for its

@@ -1,5 +1,6 @@
 #include "app/pos_editor_window.hpp"
 
+#include "app/reminder_monitor.hpp"
 #include "settings/json_write.hpp"
 
 namespace chimelo::app {
@@ -17,6 +18,13 @@ double number_or(const JsonValue& area, const char* key, double fallback) {
 EditorArea editor_area(const JsonValue& area) {
   return {number_or(area, "x", 0), number_or(area, "y", 0), number_or(area, "w", 800),
           number_or(area, "h", 600)};
+}
+
+EditorArea editor_place(shell::Shell& shell, const JsonValue& area) {
+  const std::optional<shell::Monitor> monitor = reminder_monitor(shell);
+  if (!monitor) return editor_area(area);
+  const LogicalRect work = work_area(*monitor);
+  return {work.x, work.y, work.width, work.height};
 }
 
 std::string posedit_init_script(const std::string& reminder_json, const std::string& area_json) {
@@ -54,7 +62,7 @@ shell::WindowDescription pos_editor_window_description(const EditorArea& area,
 void open_pos_editor_window(shell::Shell& shell, const Reminder& reminder, const JsonValue& area) {
   const std::string reminder_json = reminder_to_json_compact(reminder);
   const std::string area_json = json_to_compact_text(area);
-  const EditorArea where = editor_area(area);
+  const EditorArea where = editor_place(shell, area);
 
   if (!shell.window_exists(kPosEditLabel)) {
     if (!shell.build_window(

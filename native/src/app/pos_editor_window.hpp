@@ -25,6 +25,11 @@ struct EditorArea {
 // that is not an object, gives the default. No range check.
 EditorArea editor_area(const JsonValue& area);
 
+// Where the editor goes: over the work area of the reminder's monitor, the one its toast shows
+// on, so that the place set is where the toast appears; the page's `area` only when the
+// desktop reports no monitor. Main thread only.
+EditorArea editor_place(shell::Shell& shell, const JsonValue& area);
+
 // The editor's input as the init script "window.__POSEDIT__ = { reminder: ..., area: ... };".
 std::string posedit_init_script(const std::string& reminder_json, const std::string& area_json);
 

@@ -39,6 +39,7 @@ struct Monitor {
   PhysicalPosition work_position;  ///< top-left corner of the work area
   PhysicalSize work_size;          ///< the monitor minus panels and taskbars
   double scale_factor = 1.0;       ///< physical pixels per logical pixel
+  bool primary = false;            ///< the one the desktop marks as primary
   bool operator==(const Monitor&) const = default;
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/geometry.hpp"
 #include "shell/icon.hpp"
@@ -59,8 +60,12 @@ class Shell {
   virtual Status set_skip_taskbar(std::string_view label, bool value) = 0;
   /// Texts of the message boxes that the window's page opens from now on.
   virtual Status set_message_box_texts(std::string_view label, const MessageBoxTexts& texts) = 0;
-  /// The monitor that currently holds most of the window; none when the desktop cannot tell.
-  virtual Result<std::optional<Monitor>> current_monitor(std::string_view label) = 0;
+
+  // --- monitors ---
+
+  /// The desktop's monitors in its own order, read afresh on each call (monitors come and go);
+  /// empty when it reports none.
+  virtual std::vector<Monitor> monitors() = 0;
 
   // --- events ---
 

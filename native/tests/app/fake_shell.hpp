@@ -31,9 +31,7 @@ class FakeShell : public shell::Shell {
   std::set<std::string> failing;  // operation names that fail: "build", "show", "size", ...
   bool on_main_thread = true;     // run_on_main_thread runs inline only when true
   bool loop_gone = false;         // run_on_main_thread and post fail
-  std::optional<shell::Monitor> monitor =
-      shell::Monitor{{0, 0}, {1920, 1080}, {0, 0}, {1920, 1040}, 1.0};
-  bool monitor_fails = false;
+  std::vector<shell::Monitor> attached_monitors;  // none: the desktop reports no monitor
   std::optional<std::filesystem::path> data_dir;  // none: app_data_dir fails
   std::optional<shell::Icon> icon = shell::Icon{32, 32, std::vector<std::uint8_t>(32 * 32 * 4)};
 
@@ -144,13 +142,7 @@ class FakeShell : public shell::Shell {
     return op("message_box", label, texts.ok + "/" + texts.cancel,
               [&texts](Window& w) { w.description.message_box = texts; });
   }
-  shell::Result<std::optional<shell::Monitor>> current_monitor(std::string_view label) override {
-    record("monitor " + std::string(label));
-    if (monitor_fails || !windows.count(label)) {
-      return shell::Result<std::optional<shell::Monitor>>::failure("no monitor");
-    }
-    return shell::Result<std::optional<shell::Monitor>>::of(monitor);
-  }
+  std::vector<shell::Monitor> monitors() override { return attached_monitors; }
   shell::Status emit(std::string_view name, std::string_view payload_json) override {
     record("emit " + std::string(name) + " " + std::string(payload_json));
     if (failing.count("emit")) return shell::Status::failure("emit refused");

@@ -62,7 +62,7 @@ struct Tray {
                            ? "prepared"
                            : between(script, "__NOTIFY_DELIVERY__ = ", ";")));
       } else if (call == "close notify" ||
-                 (call.rfind("emit ", 0) == 0 && call.rfind("emit notify-cover", 0) != 0)) {
+                 (call.rfind("emit ", 0) == 0 && call.rfind("emit notify-monitor", 0) != 0)) {
         out.push_back(call);
       }
     }

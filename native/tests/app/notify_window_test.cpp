@@ -118,41 +118,51 @@ TEST(ShowReminder, ReusesAnExistingWindowThroughTheEventAndNeverShowsOrSizesIt) 
   }
 }
 
-TEST(ShowReminder, TellsACoveringPageTheWholeMonitorInLogicalPixels) {
-  PopUps p;
-  FakeShell& shell = p.shell;
-  shell.monitor = shell::Monitor{{-3840, 200}, {3840, 2160}, {-3840, 260}, {3840, 2000}, 2.0};
-  const std::string cover =
-      "emit notify-cover {\"height\":1080.0,\"width\":1920.0,\"x\":-1920.0,\"y\":100.0}";
-  show_reminder(p, make_reminder("image", true));
-  shell.run_pending();
-  EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true",
-                                "monitor notify", cover}));
-  EXPECT_EQ(shell.built[0].inner_size, (shell::LogicalSize{340, 340}));
-
-  shell.clear_calls();
-  show_reminder(p, make_reminder("other"));  // any other style covers too, without dim
-  shell.run_pending();
-  ASSERT_EQ(shell.calls.size(), 6u);
-  EXPECT_EQ(shell.calls[0], "monitor notify");
-  EXPECT_EQ(shell.calls[1], cover);  // before the reminder it belongs to
-  EXPECT_EQ(shell.calls[3].rfind("emit notify-payload ", 0), 0u);
+// Two monitors side by side; the right one, at twice the scale, is the primary.
+std::vector<shell::Monitor> left_and_primary_right() {
+  shell::Monitor left{{0, 0}, {1280, 800}, {0, 0}, {1280, 800}, 1.0, false};
+  shell::Monitor right{{1280, 0}, {3840, 2160}, {1280, 60}, {3840, 2000}, 2.0, true};
+  return {left, right};
 }
 
-TEST(ShowReminder, NoMonitorSendsNoCover) {
-  for (bool no_monitor : {true, false}) {
+TEST(ShowReminder, EveryPopUpIsToldTheReminderMonitorBeforeItsReminder) {
+  // Whole area and work area of the primary, in logical pixels, wherever the window was.
+  const std::string monitor =
+      "emit notify-monitor {\"height\":1080.0,\"width\":1920.0,\"work\":{\"height\":1000.0,"
+      "\"width\":1920.0,\"x\":640.0,\"y\":30.0},\"x\":640.0,\"y\":0.0}";
+  for (const Reminder& reminder :
+       {make_reminder(), make_reminder("image", true), make_reminder("other")}) {
     PopUps p;
     FakeShell& shell = p.shell;
-    if (no_monitor) {
-      shell.monitor.reset();
-    } else {
-      shell.monitor_fails = true;
-    }
-    show_reminder(p, make_reminder("image", true));
+    shell.attached_monitors = left_and_primary_right();
+    show_reminder(p, reminder);
     shell.run_pending();
-    EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true",
-                                  "monitor notify"}));
+    EXPECT_EQ(shell.calls,
+              (Calls{"build notify", "skip_taskbar notify true", "on_top notify true", monitor}));
+
+    shell.clear_calls();
+    show_reminder(p, reminder);  // the window is reused
+    shell.run_pending();
+    ASSERT_EQ(shell.calls.size(), 5u);
+    EXPECT_EQ(shell.calls[0], monitor);
+    EXPECT_EQ(shell.calls[2].rfind("emit notify-payload ", 0), 0u);
+
+    p.delivery.shown(2);
+    shell.windows.at("notify").visible = true;
+    shell.clear_calls();
+    app::prepare_reminder(p.delivery, reminder);  // ahead of the next one, while this one is up
+    shell.run_pending();
+    ASSERT_EQ(shell.calls.size(), 2u);
+    EXPECT_EQ(shell.calls[0], monitor);
   }
+}
+
+TEST(ShowReminder, WithoutMonitorsThePageGoesByItsOwnScreen) {
+  PopUps p;
+  FakeShell& shell = p.shell;
+  show_reminder(p, make_reminder("image", true));
+  shell.run_pending();
+  EXPECT_EQ(shell.calls, (Calls{"build notify", "skip_taskbar notify true", "on_top notify true"}));
 }
 
 TEST(ShowReminder, FailingOperationsAreSkippedAndTheRestRuns) {

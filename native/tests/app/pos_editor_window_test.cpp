@@ -103,6 +103,30 @@ TEST(PosEditor, AnOpenEditorIsResizedMovedReinitialisedAndBroughtForward) {
   EXPECT_EQ(shell.calls.back(), "focus posedit");
 }
 
+TEST(PosEditor, CoversTheWorkAreaOfThePrimaryMonitorWhateverThePageSent) {
+  // The home window (and so the page's own screen) on the left monitor; the right one is
+  // primary, where the toast will show.
+  FakeShell shell;
+  shell.attached_monitors = {
+      shell::Monitor{{0, 0}, {1280, 800}, {0, 0}, {1280, 800}, 1.0, false},
+      shell::Monitor{{2560, 0}, {2560, 1600}, {2560, 80}, {2560, 1520}, 2.0, true}};
+  const JsonValue page_area = json(R"({"x":0,"y":0,"w":1280,"h":800})");
+  app::open_pos_editor(shell, make_reminder(), page_area);
+  shell.run_pending();
+  EXPECT_EQ(shell.built.at(0).inner_size, (shell::LogicalSize{1280, 760}));
+  EXPECT_EQ(shell.built.at(0).position, (shell::LogicalPosition{1280, 40}));
+  // The page is given what it sent.
+  EXPECT_NE(shell.built.at(0).init_script.find(R"(area: {"h":800,"w":1280,"x":0,"y":0} };)"),
+            std::string::npos);
+
+  shell.clear_calls();
+  app::open_pos_editor(shell, make_reminder(), page_area);  // reused
+  shell.run_pending();
+  ASSERT_GE(shell.calls.size(), 2u);
+  EXPECT_EQ(shell.calls[0], "size posedit 1280x760");
+  EXPECT_EQ(shell.calls[1], "position posedit 1280,40");
+}
+
 TEST(PosEditor, AFailedBuildDoesNothingMore) {
   FakeShell shell;
   shell.failing = {"build"};

@@ -397,24 +397,26 @@ test('effects: classes and exit timing by effect and reduced motion', async () =
 });
 
 test('dimmed: the window covers the monitor native names, the toast centred on posX, posY', async () => {
-  const monitor = { x: -1920, y: 100, width: 1920, height: 1080 };
+  const monitor = { x: -1920, y: 100, width: 1920, height: 1080, work: { x: -1920, y: 140, width: 1920, height: 1040 } };
   const cases = [
-    // [extra keys, monitor from, width, height, left, top]
-    [{ dim: true }, 'global', '240px', '240px', '50%', '50%'],
-    [{ dim: true, posX: 0.12, posY: 0.88, imagePath: imgs.path('wide.png') }, 'event', '320px', '240px', '12%', '88%'],
+    // [extra keys, monitor told before the first toast or before a later one, width, height, left, top]
+    [{ dim: true }, 'first', '240px', '240px', '50%', '50%'],
+    [{ dim: true, posX: 0.12, posY: 0.88, imagePath: imgs.path('wide.png') }, 'later', '320px', '240px', '12%', '88%'],
     // an image that cannot load: laid out at the default size all the same
-    [{ dim: true, imagePath: '/no/such/file.png' }, 'global', '240px', '240px', '50%', '50%'],
+    [{ dim: true, imagePath: '/no/such/file.png' }, 'first', '240px', '240px', '50%', '50%'],
   ];
-  for (const [extra, from, width, height, left, top] of cases) {
+  for (const [extra, when, width, height, left, top] of cases) {
     const p = await openNotify({
-      payload: from === 'global' ? { name: 'Dim', ...extra } : { name: 'Before', durationSeconds: 0 },
-      globals: from === 'global' ? { __NOTIFY_COVER__: monitor } : {},
+      payload: when === 'first' ? { name: 'Dim', ...extra } : { name: 'Before', durationSeconds: 0 },
     });
     let start = 0;
-    if (from === 'event') {
+    // Native tells the monitor right after it builds the window; the paused clock holds the
+    // first toast's layout until then.
+    if (when === 'first') await p.fire('notify-monitor', JSON.stringify(monitor));
+    if (when === 'later') {
       await p.until('window.show');
       start = (await p.calls()).length;
-      await p.fire('notify-cover', JSON.stringify(monitor));
+      await p.fire('notify-monitor', JSON.stringify(monitor));
       await p.fire('notify-payload', { name: 'Dim', ...extra });
       await p.until('window.show', 2);
     } else {
@@ -431,6 +433,27 @@ test('dimmed: the window covers the monitor native names, the toast centred on p
     assert.equal(await p.page.locator('.overlay-dim > .toast').count(), 1);
     const ops = (await windowOps(p, start)).filter((op) => op !== 'hide');
     assert.deepEqual(ops, ['size 1920x1080', 'position -1920,100', 'show'], JSON.stringify(extra));
+    await p.close();
+  }
+});
+
+test('plain toast: placed in the work area of the monitor native names, not the page\'s own screen', async () => {
+  // The page's own screen is the left monitor; the reminder's monitor is the right one.
+  const screen = { availLeft: 0, availTop: 0, availWidth: 1280, availHeight: 800 };
+  const right = { x: 1280, y: 0, width: 1280, height: 800, work: { x: 1280, y: 40, width: 1280, height: 760 } };
+  const cases = [
+    // [monitor message, set_position]
+    [right, [1787, 320]],
+    // a message without a usable work area, or none at all: the page's own screen
+    [{ ...right, work: { x: 1280, y: 40, width: 'wide', height: 760 } }, [507, 300]],
+    [{ x: 1280, y: 0, width: 1280, height: 800 }, [507, 300]],
+    [null, [507, 300]],
+  ];
+  for (const [monitor, pos] of cases) {
+    const p = await openNotify({ payload: wide(), screen });
+    if (monitor) await p.fire('notify-monitor', JSON.stringify(monitor));
+    await p.until('window.show');
+    assert.deepEqual(await windowOps(p), ['size 267x200', `position ${pos[0]},${pos[1]}`, 'show'], JSON.stringify(monitor));
     await p.close();
   }
 });
@@ -467,6 +490,29 @@ test('prepared: laid out in the hidden window, and only shown when the same remi
   assert.deepEqual(await windowOps(p, up), []);
   assert.equal((await p.state()).pill, 'Other');
   await p.close();
+});
+
+test('prepared: laid out again when its monitor changed before it was due', async () => {
+  const rem = wide({ durationSeconds: 0 });
+  const left = { x: 0, y: 0, width: 1280, height: 800, work: { x: 0, y: 0, width: 1280, height: 800 } };
+  const right = { x: 1280, y: 0, width: 1280, height: 800, work: { x: 1280, y: 0, width: 1280, height: 800 } };
+  const cases = [
+    // [monitor when due, window operations when due]
+    [left, ['show']],
+    [right, ['size 267x200', 'position 1787,300', 'show']],
+  ];
+  for (const [due, ops] of cases) {
+    const p = await openNotify({ payload: rem, globals: { __NOTIFY_PREPARE__: true } });
+    await p.fire('notify-monitor', JSON.stringify(left));
+    await p.until('window.set_position');
+    assert.deepEqual(await windowOps(p), ['size 267x200', 'position 507,300']);
+    const from = (await p.calls()).length;
+    await p.fire('notify-monitor', JSON.stringify(due));
+    await p.fire('notify-payload', JSON.stringify(rem));
+    await p.until('window.show');
+    assert.deepEqual(await windowOps(p, from), ops, JSON.stringify(due));
+    await p.close();
+  }
 });
 
 test('delivery: the number a reminder came with is confirmed once its toast is on screen', async () => {

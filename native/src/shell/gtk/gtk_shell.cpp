@@ -9,6 +9,7 @@
 
 #include "shell/gtk/icon_pixbuf.hpp"
 #include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/monitors.hpp"
 #include "shell/gtk/pages/page_protocol.hpp"
 
 namespace chimelo::shell::gtk {
@@ -136,10 +137,16 @@ Status GtkShell::set_message_box_texts(std::string_view label, const MessageBoxT
   return with_window(label, [&texts](WebWindow& w) { w.set_message_box_texts(texts); });
 }
 
-Result<std::optional<Monitor>> GtkShell::current_monitor(std::string_view label) {
-  WebWindow* window = find_window(label);
-  if (!window) return Result<std::optional<Monitor>>::failure(kNoWindow);
-  return Result<std::optional<Monitor>>::of(window->current_monitor());
+std::vector<Monitor> GtkShell::monitors() {
+  std::vector<Monitor> found;
+  GdkDisplay* display = gdk_display_get_default();
+  const int count = display ? gdk_display_get_n_monitors(display) : 0;
+  for (int i = 0; i < count; ++i) {
+    if (GdkMonitor* monitor = gdk_display_get_monitor(display, i)) {
+      found.push_back(describe_monitor(monitor));
+    }
+  }
+  return found;
 }
 
 Status GtkShell::emit(std::string_view name, std::string_view payload_json) {

@@ -76,7 +76,7 @@ class GtkShell final : public Shell,
   Status set_always_on_top(std::string_view label, bool value) override;
   Status set_skip_taskbar(std::string_view label, bool value) override;
   Status set_message_box_texts(std::string_view label, const MessageBoxTexts& texts) override;
-  Result<std::optional<Monitor>> current_monitor(std::string_view label) override;
+  std::vector<Monitor> monitors() override;
   Status emit(std::string_view name, std::string_view payload_json) override;
   Status run_on_main_thread(Task task) override;
   Status post(Task task) override;

@@ -20,6 +20,7 @@ Monitor describe_monitor(GdkMonitor* monitor) {
       .work_position = {work.x * scale, work.y * scale},
       .work_size = size(work.width, work.height),
       .scale_factor = static_cast<double>(scale),
+      .primary = gdk_monitor_is_primary(monitor) != FALSE,
   };
 }
 

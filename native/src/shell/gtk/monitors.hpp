@@ -9,7 +9,8 @@
 
 namespace chimelo::shell::gtk {
 
-/// The monitor's whole area and work area in physical pixels, with its scale factor.
+/// The monitor's whole area and work area in physical pixels, its scale factor and whether it
+/// is the primary one.
 Monitor describe_monitor(GdkMonitor* monitor);
 
 /// The primary monitor, or the first one when none is marked primary; null without monitors.

@@ -77,11 +77,11 @@ TEST_F(WindowProperties, PopUpIsAboveOutOfTheTaskbarFramelessAndSized) {
            xwininfo("notify", "Absolute upper-left X") == std::to_string(int(30 * scale));
   })) << run("xwininfo -id " + std::to_string(xid("notify")));
 
-  auto monitor = shell_->current_monitor("notify");
-  ASSERT_TRUE(monitor.ok());
-  ASSERT_TRUE(monitor.value().has_value());
-  EXPECT_GT(monitor.value()->size.width, 0u);
-  EXPECT_EQ(monitor.value()->scale_factor, scale);
+  const std::vector<Monitor> monitors = shell_->monitors();
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_GT(monitors[0].size.width, 0u);
+  EXPECT_EQ(monitors[0].scale_factor, scale);
+  EXPECT_TRUE(monitors[0].primary);  // the only one
 }
 
 TEST_F(WindowProperties, HomeWindowIsHiddenUntilItsPageShowsItAndCentred) {
@@ -146,7 +146,6 @@ TEST_F(WindowProperties, LabelsAreUniqueAndClosedWindowsCanBeRebuilt) {
   EXPECT_FALSE(shell_->build_window(notify_window()).ok());
   EXPECT_FALSE(shell_->show("nope").ok());
   EXPECT_FALSE(shell_->set_inner_size("nope", {1, 1}).ok());
-  EXPECT_FALSE(shell_->current_monitor("nope").ok());
 
   // Closed by the window manager (as with Alt+F4): the label is free again.
   gtk_window_close(shell_->find_window("notify")->gtk_window());
@@ -164,12 +163,12 @@ TEST_F(WindowProperties, ScaledDesktopReportsPhysicalPixels) {
   EXPECT_EQ(scale, std::stod(g_getenv("GDK_SCALE")));
   ASSERT_TRUE(pump_until([&] { return window->inner_size().width == 300 * scale; }));
   EXPECT_EQ(window->inner_size().height, 200 * scale);
-  auto monitor = shell_->current_monitor("notify");
-  ASSERT_TRUE(monitor.ok() && monitor.value().has_value());
-  EXPECT_EQ(monitor.value()->scale_factor, scale);
+  const std::vector<Monitor> monitors = shell_->monitors();
+  ASSERT_FALSE(monitors.empty());
+  EXPECT_EQ(monitors[0].scale_factor, scale);
   GdkRectangle geometry{};
   gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &geometry);
-  EXPECT_EQ(monitor.value()->size.width, geometry.width * scale);
+  EXPECT_EQ(monitors[0].size.width, geometry.width * scale);
 }
 
 }  // namespace
