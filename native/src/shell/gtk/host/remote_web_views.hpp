@@ -6,10 +6,11 @@
 // A window keeps the host while it is shown, and from its build (or from when its page is asked
 // to show it) until its page has shown it or has failed (window_hold.hpp). Each time a window
 // is asked for or its page is sent something, the host must answer a ping within a bound
-// (host_liveness.hpp); one that does not is killed, and the next window starts a new one. A host that cannot start, hangs, or dies with windows, and a window whose page
-// never shows it, are told to the user by the tray itself and on standard error. Ending a host
-// always kills its whole process group, so neither a stopped host nor its engine's helpers
-// outlive it; the host also dies with the tray. Main thread only.
+// (host_liveness.hpp); one that does not is killed, and the next window starts a new one. A host
+// that cannot start, hangs, or dies with windows, and a window whose page never shows it, are told
+// to the user by the tray itself and on standard error. Ending a host always kills its whole
+// process group, so neither a stopped host nor its engine's helpers outlive it; the host also dies
+// with the tray. Main thread only.
 #pragma once
 
 #include <glib.h>
