@@ -1,7 +1,8 @@
 // The tray process's WebViews: every window lives in a window host, a process of its own
 // (chimelo-window-host, beside the program) with the web-view module. The host starts when a
 // window is needed and is ended a short while after the last window has hidden, which gives
-// back all that the web engine took (its libraries, heap and helper processes).
+// back all that the web engine took (its libraries, heap and helper processes). A sound that
+// plays in the host keeps it too, so the sound plays to its end.
 //
 // A window keeps the host while it is shown, and from its build until its page has shown it
 // or has failed (window_hold.hpp). Each time a window is asked for, the host must answer a ping
@@ -38,9 +39,9 @@ class RemoteWebViews final : public WebViews {
   /// How the user learns that windows cannot appear (tell_window_failure by default).
   using TellFailure = std::function<void(const std::string& what)>;
 
-  /// How long the host outlives the last shown window. Long enough that a reminder shown again
-  /// right after the last one hid (or the home window reopened) finds the engine warm; short
-  /// enough that the memory comes back well within a minute.
+  /// How long the host outlives the last shown window and the last sound. Long enough that a
+  /// reminder shown again right after the last one hid (or the home window reopened) finds the
+  /// engine warm; short enough that the memory comes back well within a minute.
   static constexpr unsigned kIdleMilliseconds = 8000;
 
   explicit RemoteWebViews(std::string host_path, unsigned idle_ms = kIdleMilliseconds);
@@ -64,7 +65,8 @@ class RemoteWebViews final : public WebViews {
 
   // For RemoteWindow.
   void send(const nlohmann::json& message);
-  /// A window was shown or hidden, or it went: the host may now be idle.
+  /// A window was shown or hidden, or it went, or a sound began or ended: the host may now be
+  /// idle.
   void windows_changed();
   /// A window was asked to appear: the host must show that it still answers.
   void window_asked_for();
