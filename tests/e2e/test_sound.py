@@ -56,6 +56,22 @@ class SoundTestCase(AppTestCase):
         }
         return self.desktop
 
+    def first_heard(self, hz, start, end):
+        """When the tone of `hz` was first heard between `start` and `end` (monotonic), or
+        None; waits for the recording to reach `end`."""
+        wait_for(lambda: time.monotonic() > end + 0.3, end - time.monotonic() + 5,
+                 "the recording to catch up")
+        for at, block in self.recording.blocks_between(start, end):
+            if tone_dbfs(block, hz) > PRESENT_DBFS:
+                return at
+        return None
+
+    def tone_between(self, hz, start, end):
+        """Level in dBFS of the tone of `hz` between `start` and `end` (monotonic)."""
+        wait_for(lambda: time.monotonic() > end + 0.3, end - time.monotonic() + 5,
+                 "the recording to catch up")
+        return tone_dbfs(self.recording.samples(start, end), hz)
+
     def assert_heard(self, start, end, hz):
         """What played between `start` and `end` (monotonic) is the tone of `hz`, or silence
         when `hz` is None."""
@@ -130,21 +146,6 @@ def make_long_sound(folder, name, seconds):
 
 
 class LongSounds(SoundTestCase):
-    def first_heard(self, hz, start, end):
-        """When the tone of `hz` was first heard between `start` and `end` (monotonic), or
-        None; waits for the recording to reach `end`."""
-        wait_for(lambda: time.monotonic() > end + 0.3, end - time.monotonic() + 5,
-                 "the recording to catch up")
-        for at, block in self.recording.blocks_between(start, end):
-            if tone_dbfs(block, hz) > PRESENT_DBFS:
-                return at
-        return None
-
-    def tone_between(self, hz, start, end):
-        wait_for(lambda: time.monotonic() > end + 0.3, end - time.monotonic() + 5,
-                 "the recording to catch up")
-        return tone_dbfs(self.recording.samples(start, end), hz)
-
     def test_a_long_file_starts_with_its_toast_plays_to_its_end_and_replaces_the_last(self):
         cases = [
             # (case, file name, seconds, pop-ups in a row, listened to its end)
@@ -217,3 +218,24 @@ class EditorPreview(SoundTestCase):
         pressed = time.monotonic()
         self.click(home, *self.PLAY_SOUND)
         self.assert_heard(pressed, pressed + AFTER, 330)
+
+    def test_a_second_press_replaces_the_preview_playing(self):
+        desktop = self.start_listening()
+        path = make_long_sound(os.path.join(desktop.home, SOUND_FOLDER), "긴 소리.wav", 30)
+        desktop.write_settings({"language": "en", "reminders": [reminder(soundPath=path)]})
+        desktop.launch()
+        self.item().activate()
+        home = self.wait_window(EN["home"])
+        spin(3)
+        self.click(home, *self.FIRST_ROW)
+        self.click(home, *self.EDITOR_BODY, button=5, times=30)
+        pressed = time.monotonic()
+        self.click(home, *self.PLAY_SOUND)
+        self.assertIsNotNone(self.first_heard(BODY_HZ, pressed, pressed + AFTER + START_SECONDS),
+                             "the first preview never reached its body")
+        pressed = time.monotonic()
+        self.click(home, *self.PLAY_SOUND)
+        began = self.first_heard(START_HZ, pressed, pressed + AFTER)
+        self.assertIsNotNone(began, "the second preview never started")
+        self.assertLess(self.tone_between(BODY_HZ, began + 0.2, began + 1.5), ABSENT_DBFS,
+                        "the first preview still played under the second")
