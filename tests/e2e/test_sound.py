@@ -35,6 +35,30 @@ def due_minute():
     return (now if now.second <= 30 else now + datetime.timedelta(minutes=1)).strftime("%H:%M")
 
 
+# A long file starts with 2 s of one tone and goes on with another to its end, so that a file
+# that starts again is told apart from a copy still playing.
+START_HZ, BODY_HZ = 880, 550
+START_SECONDS = 2
+PRESENT_DBFS, ABSENT_DBFS = -20, -30
+
+
+def make_long_sound(folder, name, seconds):
+    """A file of `seconds` as described above, CD quality (44.1 kHz, 16-bit stereo), so a
+    10-minute WAV is 106 MB; the format is the file name's."""
+    parts = []
+    for hz, length in ((START_HZ, START_SECONDS), (BODY_HZ, seconds - START_SECONDS)):
+        part = os.path.join(folder, f"part-{hz}.wav")
+        subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", part, "synth",
+                        str(length), "sine", str(hz), "vol", "0.5"], check=True,
+                       capture_output=True)
+        parts.append(part)
+    path = os.path.join(folder, name)
+    subprocess.run(["sox", *parts, path], check=True, capture_output=True)
+    for part in parts:
+        os.remove(part)
+    return path
+
+
 class SoundTestCase(AppTestCase):
     def start_listening(self, watcher=True):
         """A fresh desktop with its own sound server; the sound files are made in its HOME.
@@ -119,30 +143,6 @@ class ToastSound(SoundTestCase):
                     wait_for(lambda: not desktop.window_with_title(POPUP_TITLE), 20,
                              "the toast to hide")
                 self.doCleanups()
-
-
-# A long file starts with 2 s of one tone and goes on with another to its end, so that a file
-# that starts again is told apart from a copy still playing.
-START_HZ, BODY_HZ = 880, 550
-START_SECONDS = 2
-PRESENT_DBFS, ABSENT_DBFS = -20, -30
-
-
-def make_long_sound(folder, name, seconds):
-    """A file of `seconds` as described above, CD quality (44.1 kHz, 16-bit stereo), so a
-    10-minute WAV is 106 MB; the format is the file name's."""
-    parts = []
-    for hz, length in ((START_HZ, START_SECONDS), (BODY_HZ, seconds - START_SECONDS)):
-        part = os.path.join(folder, f"part-{hz}.wav")
-        subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", part, "synth",
-                        str(length), "sine", str(hz), "vol", "0.5"], check=True,
-                       capture_output=True)
-        parts.append(part)
-    path = os.path.join(folder, name)
-    subprocess.run(["sox", *parts, path], check=True, capture_output=True)
-    for part in parts:
-        os.remove(part)
-    return path
 
 
 class LongSounds(SoundTestCase):
