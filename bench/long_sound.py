@@ -4,7 +4,9 @@ tests/e2e/sound_server.py). Prints figures; asserts nothing.
 
   bench/long_sound.py [build-dir] [--listen SECONDS]
 
-  1. onset: the toast's first pixels on screen to the file's first sound at the sink
+  1. onset: the toast's first pixels on screen to the file's first sound at the sink (the
+     pixels are found by grabbing the screen, which lags on a busy machine: a negative onset
+     means the sound came before the grab saw the toast)
   2. the toast's time on screen (its durationSeconds is 3)
   3. peak resident and proportional memory of every process of the program (the tray, the
      window host and the web engine's helpers) while the file plays, over SECONDS (30 unless
@@ -46,7 +48,8 @@ def memory_of(pid):
     """(resident, proportional) KiB of one process, or None once it has gone."""
     try:
         with open(f"/proc/{pid}/smaps_rollup") as rollup:
-            fields = dict(line.split()[:2] for line in rollup if line.split()[0] in ("Rss:", "Pss:"))
+            fields = dict(line.split()[:2] for line in rollup
+                          if line.split()[0] in ("Rss:", "Pss:"))
         return int(fields["Rss:"]), int(fields["Pss:"])
     except (OSError, KeyError, ValueError):
         return None
