@@ -1,90 +1,40 @@
 // A reminder's sound: the user's file, or a short built-in tone.
-import { toAssetUrl } from './ipc.js';
+import { invoke } from './ipc.js';
 
 const BEEP_HZ = 660;
 const BEEP_PEAK = 0.2;
 const BEEP_FLOOR = 0.0001;
-// A file that has not started playing by then is given up for the beep, so a stuck read
-// or decoder neither keeps its bytes nor sounds long after the toast. Generous: the first
-// sound of a fresh web process waits seconds for the media framework on a busy machine.
-export const FILE_START_LIMIT_MS = 10000;
 
+// The shell plays the file beside the pages, reading it as it plays, so a file of any size
+// starts at once and plays to its end even after its toast has gone. One sound plays at a
+// time: a newer toast's sound, or a preview, replaces it. The shell answers once the file
+// sounds or has failed; a failure of any kind (no file, a format nothing decodes, no start in
+// time) ends in one beep.
 export function playSound(rem) {
   if (!rem || rem.soundOn === false) return;
+  const path = typeof rem.soundPath === 'string' ? rem.soundPath : '';
+  if (path === '') {
+    stopFile();
+    beep();
+    return;
+  }
+  let asked;
   try {
-    const path = typeof rem.soundPath === 'string' ? rem.soundPath : '';
-    if (path === '') {
-      beep();
-      return;
-    }
-    playFile(toAssetUrl(path));
+    asked = Promise.resolve(invoke('sound.play', { path }));
   } catch {
     beep();
+    return;
   }
+  asked.then(null, () => beep());
 }
 
-// The engine's media player cannot read the app's own URL scheme, so the file's bytes are
-// fetched through it and played from an object URL, which the player can read. Whatever
-// goes wrong before playback starts (no file, unreadable bytes, a format the player does
-// not know, the time limit) ends in one beep.
-function playFile(assetUrl) {
-  let objectUrl = null;
-  let audio = null;
-  let settled = false;
-  const aborter = new AbortController();
-
-  const release = () => {
-    if (audio) {
-      audio.onended = null;
-      audio.onerror = null;
-    }
-    if (objectUrl) {
-      URL.revokeObjectURL(objectUrl);
-      objectUrl = null;
-    }
-  };
-  const fail = () => {
-    if (settled) return;
-    settled = true;
-    clearTimeout(limit);
-    aborter.abort();
-    if (audio) {
-      try {
-        audio.pause();
-        audio.removeAttribute('src');
-      } catch {
-        // an element that cannot stop has nothing to play either
-      }
-    }
-    release();
-    beep();
-  };
-  const started = () => {
-    if (settled) return;
-    settled = true;
-    clearTimeout(limit);
-  };
-  const limit = setTimeout(fail, FILE_START_LIMIT_MS);
-
-  Promise.resolve()
-    .then(() => fetch(assetUrl, { signal: aborter.signal }))
-    .then((response) => {
-      if (!response.ok) throw new Error(`sound file: HTTP ${response.status}`);
-      return response.blob();
-    })
-    .then((blob) => {
-      if (settled) return;
-      objectUrl = URL.createObjectURL(blob);
-      audio = new Audio();
-      // Once playing, the bytes are freed when the sound ends or breaks off.
-      audio.onended = release;
-      audio.onerror = () => (settled ? release() : fail());
-      audio.src = objectUrl;
-      const playing = audio.play();
-      if (playing && typeof playing.then === 'function') playing.then(started, fail);
-      else started();
-    })
-    .catch(fail);
+// The beep replaces a file still playing from an earlier toast.
+function stopFile() {
+  try {
+    Promise.resolve(invoke('sound.stop')).catch(() => {});
+  } catch {
+    // no shell: nothing plays either
+  }
 }
 
 // 660 Hz sine with a 20 ms attack and a decay to silence at 400 ms. Each beep

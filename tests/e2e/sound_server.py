@@ -56,6 +56,11 @@ class Recording:
         with self._lock:
             return bool(self.blocks)
 
+    def blocks_between(self, start, end):
+        """The (arrival time, samples) blocks that arrived between `start` and `end`."""
+        with self._lock:
+            return [(at, block) for at, block in self.blocks if start <= at <= end]
+
     def samples(self, start, end):
         """The samples of the blocks that arrived between `start` and `end` (monotonic)."""
         with self._lock:
@@ -100,3 +105,20 @@ def pitch_hz(samples, floor_dbfs=-40):
                   if a < 0 <= b]
         periods.extend(later - earlier for earlier, later in zip(rising, rising[1:]))
     return RATE / statistics.median(periods) if periods else None
+
+
+def tone_dbfs(samples, hz):
+    """Level in dBFS of the tone of `hz` in the loudest block (Goertzel over a Hann window, so
+    that another tone a few hundred hertz away does not leak in); -inf for none."""
+    step = BLOCK_BYTES // 2
+    window = [0.5 - 0.5 * math.cos(2 * math.pi * n / (step - 1)) for n in range(step)]
+    scale = sum(window) / 2
+    coeff = 2 * math.cos(2 * math.pi * hz / RATE)
+    loudest = 0.0
+    for i in range(0, len(samples) - step + 1, step):
+        s1 = s2 = 0.0
+        for x, w in zip(samples[i:i + step], window):
+            s1, s2 = x * w + coeff * s1 - s2, s1
+        power = s1 * s1 + s2 * s2 - coeff * s1 * s2
+        loudest = max(loudest, math.sqrt(max(power, 0.0)) / scale)
+    return 20 * math.log10(loudest / FULL_SCALE) if loudest else float("-inf")

@@ -317,12 +317,13 @@ class WindowHost(AppTestCase):
                 wait_for(lambda: desktop.program_processes() == [desktop.app.pid],
                          self.HOST_GRACE + 20, "only the tray process to remain")
                 self.assert_running(0.5)
-        # Neither the web engine nor GL was ever loaded by the tray process.
+        # Neither the web engine, GL nor GStreamer was ever loaded by the tray process.
         with open(f"/proc/{desktop.app.pid}/maps") as maps:
             libraries = {line.split()[-1] for line in maps if ".so" in line}
         loaded = [path for path in libraries
                   if any(part in os.path.basename(path)
-                         for part in ("webkit", "javascriptcore", "libEGL", "libGL", "_dri"))]
+                         for part in ("webkit", "javascriptcore", "libEGL", "libGL", "_dri",
+                                      "libgst"))]
         self.assertEqual(loaded, [])
 
     def test_quitting_with_a_window_shown_ends_the_window_host_too(self):

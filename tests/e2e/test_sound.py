@@ -1,6 +1,7 @@
 """What a user with speakers hears: each desktop has its own sound server, recorded while the
-program runs. A toast must sound (or stay silent) around the moment it appears, and the
-reminder editor's preview button must play the chosen file."""
+program runs. A toast must sound (or stay silent) around the moment it appears, a long file
+must start as fast as a short one and play to its end, one sound at a time, and the reminder
+editor's preview button must play the chosen file."""
 
 import datetime
 import os
@@ -8,7 +9,7 @@ import subprocess
 import time
 
 from desktop import Desktop, spin, wait_for
-from sound_server import loudest_dbfs, pitch_hz
+from sound_server import loudest_dbfs, pitch_hz, tone_dbfs
 from test_app import BINARY, EN, POPUP_TITLE, WINDOW_TIMEOUT, AppTestCase, reminder
 
 AUDIBLE_DBFS = -40
@@ -34,6 +35,30 @@ def due_minute():
     return (now if now.second <= 30 else now + datetime.timedelta(minutes=1)).strftime("%H:%M")
 
 
+# A long file starts with 2 s of one tone and goes on with another to its end, so that a file
+# that starts again is told apart from a copy still playing.
+START_HZ, BODY_HZ = 880, 550
+START_SECONDS = 2
+PRESENT_DBFS, ABSENT_DBFS = -20, -30
+
+
+def make_long_sound(folder, name, seconds):
+    """A file of `seconds` as described above, CD quality (44.1 kHz, 16-bit stereo), so a
+    10-minute WAV is 106 MB; the format is the file name's."""
+    parts = []
+    for hz, length in ((START_HZ, START_SECONDS), (BODY_HZ, seconds - START_SECONDS)):
+        part = os.path.join(folder, f"part-{hz}.wav")
+        subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", part, "synth",
+                        str(length), "sine", str(hz), "vol", "0.5"], check=True,
+                       capture_output=True)
+        parts.append(part)
+    path = os.path.join(folder, name)
+    subprocess.run(["sox", *parts, path], check=True, capture_output=True)
+    for part in parts:
+        os.remove(part)
+    return path
+
+
 class SoundTestCase(AppTestCase):
     def start_listening(self, watcher=True):
         """A fresh desktop with its own sound server; the sound files are made in its HOME.
@@ -54,6 +79,22 @@ class SoundTestCase(AppTestCase):
             "unreadable": unreadable,
         }
         return self.desktop
+
+    def first_heard(self, hz, start, end):
+        """When the tone of `hz` was first heard between `start` and `end` (monotonic), or
+        None; waits for the recording to reach `end`."""
+        wait_for(lambda: time.monotonic() > end + 0.3, end - time.monotonic() + 5,
+                 "the recording to catch up")
+        for at, block in self.recording.blocks_between(start, end):
+            if tone_dbfs(block, hz) > PRESENT_DBFS:
+                return at
+        return None
+
+    def tone_between(self, hz, start, end):
+        """Level in dBFS of the tone of `hz` between `start` and `end` (monotonic)."""
+        wait_for(lambda: time.monotonic() > end + 0.3, end - time.monotonic() + 5,
+                 "the recording to catch up")
+        return tone_dbfs(self.recording.samples(start, end), hz)
 
     def assert_heard(self, start, end, hz):
         """What played between `start` and `end` (monotonic) is the tone of `hz`, or silence
@@ -104,6 +145,53 @@ class ToastSound(SoundTestCase):
                 self.doCleanups()
 
 
+class LongSounds(SoundTestCase):
+    def test_a_long_file_starts_with_its_toast_plays_to_its_end_and_replaces_the_last(self):
+        cases = [
+            # (case, file name, seconds, pop-ups in a row, listened to its end)
+            ("10-minute WAV", "긴 소리 #1.wav", 600, 1, False),
+            ("5-minute MP3, three pop-ups in a row", "긴 소리 #2.mp3", 300, 3, False),
+            ("14 s file under a 3 s toast", "소리 #3.wav", 14, 1, True),
+        ]
+        for name, file_name, seconds, popups, to_its_end in cases:
+            with self.subTest(name):
+                desktop = self.start_listening()
+                path = make_long_sound(os.path.join(desktop.home, SOUND_FOLDER), file_name,
+                                       seconds)
+                desktop.write_settings({"language": "en", "reminders": [reminder(
+                    soundOn=True, soundPath=path, durationSeconds=3)]})
+                desktop.launch()
+                for popup in range(popups):
+                    self.item().click("Test notification")
+                    self.wait_window(POPUP_TITLE)
+                    shown = time.monotonic()
+                    wait_for(lambda: not desktop.window_with_title(POPUP_TITLE), 20,
+                             "the toast to hide")
+                    hidden = time.monotonic()
+                    # Its start sounds while its toast shows...
+                    began = self.first_heard(START_HZ, shown - BEFORE, hidden + AFTER)
+                    self.assertIsNotNone(began, f"pop-up {popup + 1}: the file never started")
+                    self.assertLess(began, hidden,
+                                    f"pop-up {popup + 1}: the file started after its toast")
+                    # ...alone: a copy still playing from the pop-up before was replaced...
+                    self.assertLess(self.tone_between(BODY_HZ, began + 0.2, began + 1.5),
+                                    ABSENT_DBFS, f"pop-up {popup + 1}: two copies at once")
+                    # ...and the file goes on after the toast has gone.
+                    self.assertIsNotNone(
+                        self.first_heard(BODY_HZ, max(hidden, began + START_SECONDS),
+                                         began + START_SECONDS + 3),
+                        f"pop-up {popup + 1}: the file stopped with its toast")
+                if to_its_end:
+                    # A busy machine can only make it end later, never sooner.
+                    end = began + seconds
+                    self.assertGreater(self.tone_between(BODY_HZ, end - 2, end - 1),
+                                       PRESENT_DBFS, "the file was cut before its end")
+                    # The window host goes once the sound has ended.
+                    wait_for(lambda: not desktop.window_host_running(), 30,
+                             "the window host to end")
+                self.doCleanups()
+
+
 class EditorPreview(SoundTestCase):
     # Spots in the home window (384x428 at the smallest list size), in window coordinates.
     FIRST_ROW = (200, 198)
@@ -130,3 +218,24 @@ class EditorPreview(SoundTestCase):
         pressed = time.monotonic()
         self.click(home, *self.PLAY_SOUND)
         self.assert_heard(pressed, pressed + AFTER, 330)
+
+    def test_a_second_press_replaces_the_preview_playing(self):
+        desktop = self.start_listening()
+        path = make_long_sound(os.path.join(desktop.home, SOUND_FOLDER), "긴 소리.wav", 30)
+        desktop.write_settings({"language": "en", "reminders": [reminder(soundPath=path)]})
+        desktop.launch()
+        self.item().activate()
+        home = self.wait_window(EN["home"])
+        spin(3)
+        self.click(home, *self.FIRST_ROW)
+        self.click(home, *self.EDITOR_BODY, button=5, times=30)
+        pressed = time.monotonic()
+        self.click(home, *self.PLAY_SOUND)
+        self.assertIsNotNone(self.first_heard(BODY_HZ, pressed, pressed + AFTER + START_SECONDS),
+                             "the first preview never reached its body")
+        pressed = time.monotonic()
+        self.click(home, *self.PLAY_SOUND)
+        began = self.first_heard(START_HZ, pressed, pressed + AFTER)
+        self.assertIsNotNone(began, "the second preview never started")
+        self.assertLess(self.tone_between(BODY_HZ, began + 0.2, began + 1.5), ABSENT_DBFS,
+                        "the first preview still played under the second")

@@ -139,5 +139,27 @@ TEST_F(WindowBuilders, TheHostEndsAWhileAfterTheLastWindowHides) {
   EXPECT_TRUE(views.host_running());
 }
 
+TEST_F(WindowBuilders, ASoundKeepsTheHostUntilItEnds) {
+  // A stand-in host whose page plays a sound until the test lets it end.
+  const auto dir = std::filesystem::path(::testing::TempDir());
+  const auto ended = dir / ("sound-ended-" + std::to_string(::getpid()));
+  const auto host = dir / ("sounding-host-" + std::to_string(::getpid()));
+  std::ofstream(host) << "#!/bin/sh\n"
+                      << "echo '{\"op\":\"sound\",\"playing\":true}' >&3\n"
+                      << "while [ ! -e '" << ended.string() << "' ]; do sleep 0.05; done\n"
+                      << "echo '{\"op\":\"sound\",\"playing\":false}' >&3\n"
+                      << "exec cat <&3 >/dev/null\n";
+  std::filesystem::permissions(host, std::filesystem::perms::owner_all);
+  RemoteWebViews& views = use_host(host.string(), 300);
+  ASSERT_TRUE(shell_.build_window(notify_window()).ok());
+  ASSERT_TRUE(shell_.hide("notify").ok());
+  EXPECT_FALSE(pump_until([&] { return !views.host_running(); }, std::chrono::seconds(1)));
+
+  std::ofstream(ended).flush();
+  EXPECT_TRUE(pump_until([&] { return !views.host_running(); }, std::chrono::seconds(5)));
+  std::filesystem::remove(ended);
+  std::filesystem::remove(host);
+}
+
 }  // namespace
 }  // namespace chimelo::shell::gtk

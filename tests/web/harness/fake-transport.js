@@ -32,7 +32,9 @@
   function answerFor(cmd) {
     if (replies.has(cmd)) return replies.get(cmd);
     if (Object.prototype.hasOwnProperty.call(defaults, cmd)) return defaults[cmd];
-    if (cmd.indexOf('window.') === 0 || cmd.indexOf('event.') === 0) return { result: null };
+    if (cmd.indexOf('window.') === 0 || cmd.indexOf('event.') === 0 || cmd.indexOf('sound.') === 0) {
+      return { result: null };
+    }
     return { error: 'command ' + cmd + ' not found' };
   }
 

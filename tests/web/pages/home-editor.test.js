@@ -373,21 +373,11 @@ test('preview sends the collected working copy; cancel afterwards still drops it
 
 test('the sound preview plays the chosen file even while the switch is off', async () => {
   const p = await home({ settings: withReminders([DAILY]) });
-  await p.page.route(h.fileUrl('/snd/ding.wav'), (route) => route.fulfill({ body: 'RIFF-ding', contentType: 'audio/wav' }));
-  await p.page.evaluate(() => {
-    window.__played = [];
-    // Records the bytes behind the element's source: the chosen file's.
-    HTMLMediaElement.prototype.play = function () {
-      return fetch(this.src)
-        .then((r) => r.text())
-        .then((bytes) => window.__played.push(bytes));
-    };
-  });
   await p.page.locator('.rrow .rmain').click();
   assert.equal(await p.page.locator('#f-sound').isChecked(), false);
   await p.page.click('#f-preview-snd');
-  await p.page.waitForFunction(() => window.__played.length === 1);
-  assert.deepEqual(await p.page.evaluate(() => window.__played), ['RIFF-ding']);
+  await p.waitForCall('sound.play');
+  assert.deepEqual((await p.callsOf('sound.play')).map((c) => c.args), [{ path: '/snd/ding.wav' }]);
   await p.close();
 });
 

@@ -29,25 +29,9 @@ function overrideScreen(values) {
   }
 }
 
-// Records what the page asks of the audio element and Web Audio. A play records the bytes
-// behind the element's source, so a test sees which file would sound.
-function stubAudio(mode) {
+// Records each beep the page starts through Web Audio; the files are the shell's to play.
+function stubAudio() {
   window.__sound = [];
-  window.Audio = function FakeAudio() {
-    this.src = '';
-    this.pause = () => {};
-    this.removeAttribute = () => {};
-    this.play = () => {
-      const entry = ['play', null];
-      window.__sound.push(entry);
-      return fetch(this.src)
-        .then((r) => r.text())
-        .then((bytes) => {
-          entry[1] = bytes;
-          if (mode === 'file-fails') throw new Error('cannot play');
-        });
-    };
-  };
   window.AudioContext = function FakeContext() {
     window.__sound.push(['beep']);
     const param = { setValueAtTime() {}, exponentialRampToValueAtTime() {}, value: 0 };
@@ -66,6 +50,7 @@ async function openNotify(opts = {}) {
     waitFor: null,
     globals,
     settings: opts.settings,
+    replies: opts.replies,
     hold: opts.hold,
     reducedMotion: opts.reducedMotion,
     viewport: { width: 340, height: 340 },
@@ -73,10 +58,7 @@ async function openNotify(opts = {}) {
   await routeBuiltinImage(p.page);
   if (opts.beforeLoad) await opts.beforeLoad(p.page);
   await p.page.addInitScript(overrideScreen, opts.screen ?? { availLeft: 0, availTop: 0, availWidth: 1000, availHeight: 800 });
-  await p.page.addInitScript(stubAudio, opts.audio ?? 'ok');
-  for (const [file, body] of Object.entries(opts.files ?? {})) {
-    await p.page.route(h.fileUrl(file), (route) => route.fulfill({ body, contentType: 'audio/wav' }));
-  }
+  await p.page.addInitScript(stubAudio);
   await p.page.clock.install({ time: T0 });
   await p.page.clock.pauseAt(T0 + 1000);
   await p.page.goto(`${h.url}/index.html?view=notify`, { waitUntil: opts.beforeLoad ? 'domcontentloaded' : 'load' });
@@ -110,6 +92,7 @@ async function openNotify(opts = {}) {
           overlay: document.body.classList.contains('overlay'),
         };
       }),
+    // What sounded, in order: the shell's sound calls and the page's own beeps.
     sound: () => page.evaluate(() => window.__sound),
   });
 }
@@ -598,31 +581,42 @@ test('the pill shows the message, else the name; markup stays text', async () =>
   await p.close();
 });
 
-test('sound: with the first frame on screen; off, beep, the file, and the beep when the file fails or is missing', async () => {
+test('sound: with the first frame on screen; off, the beep, the file, and the beep when the file fails', async () => {
   const file = '/home/user/종 소리 #1 100%.wav';
-  const missing = '/home/user/gone.wav';
   const cases = [
-    [{ soundOn: false, soundPath: file }, 'ok', []],
-    [{ soundOn: true, soundPath: '' }, 'ok', [['beep']]],
-    [{}, 'ok', [['beep']]],
-    [{ soundOn: true, soundPath: file }, 'ok', [['play', 'RIFF-chime']]],
-    [{ soundOn: true, soundPath: file }, 'file-fails', [['play', 'RIFF-chime'], ['beep']]],
-    [{ soundOn: true, soundPath: missing }, 'ok', [['beep']]],
+    // (reminder keys, what the shell answers to sound.play, what sounds)
+    [{ soundOn: false, soundPath: file }, null, []],
+    [{ soundOn: true, soundPath: '' }, null, [['sound.stop'], ['beep']]],
+    [{}, null, [['sound.stop'], ['beep']]],
+    [{ soundOn: true, soundPath: file }, null, [['sound.play', { path: file }]]],
+    [{ soundOn: true, soundPath: file }, { error: 'no decoder' }, [['sound.play', { path: file }], ['beep']]],
   ];
-  for (const [keys, audio, want] of cases) {
-    const p = await openNotify({ payload: wide(keys), audio, files: { [file]: 'RIFF-chime' }, hold: ['window.show'] });
+  for (const [keys, answer, want] of cases) {
+    const p = await openNotify({
+      payload: wide(keys),
+      hold: ['window.show'],
+      replies: answer ? { 'sound.play': answer } : {},
+    });
+    await p.page.evaluate(() => {
+      const send = window.__SHELL_TRANSPORT__.call;
+      window.__SHELL_TRANSPORT__.call = (text) => {
+        const req = JSON.parse(text);
+        if (req.cmd.startsWith('sound.')) {
+          window.__sound.push(Object.keys(req.args).length ? [req.cmd, req.args] : [req.cmd]);
+        }
+        return send(text);
+      };
+    });
     await p.until('window.show');
     await p.run(500);
     assert.deepEqual(await p.sound(), [], 'nothing sounds before the toast is on screen');
     await p.release();
     await p.run(FIRST_FRAME_MS);
     // Wait for what should sound, then a little longer for anything extra.
-    await p.page.waitForFunction(
-      (n) => window.__sound.length >= n && window.__sound.every((e) => e[0] !== 'play' || e[1] !== null),
-      want.length,
-    );
+    await p.page.waitForFunction((n) => window.__sound.length >= n, want.length);
+    await p.run(50);
     await p.page.waitForTimeout(50);
-    assert.deepEqual(await p.sound(), want, JSON.stringify([keys, audio]));
+    assert.deepEqual(await p.sound(), want, JSON.stringify([keys, answer]));
     await p.close();
   }
 });

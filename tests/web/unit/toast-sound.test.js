@@ -1,9 +1,18 @@
 import { test, afterEach, mock } from 'node:test';
 import assert from 'node:assert/strict';
 
-// The bridge module reads the shell's global once, when first loaded.
-globalThis.__SHELL__ = { core: { toAssetUrl: (p) => `chimelo://asset/${encodeURIComponent(p)}` } };
-const { beep, playSound, FILE_START_LIMIT_MS } = await import('../../../src/core/sound.js');
+// The bridge module reads the shell's global once, when first loaded: its invoke goes to
+// whatever the test puts in `shell.answer`.
+const shell = { calls: [], answer: () => Promise.resolve(null) };
+globalThis.__SHELL__ = {
+  core: {
+    invoke: (cmd, args) => {
+      shell.calls.push(args === undefined ? [cmd] : [cmd, args]);
+      return shell.answer(cmd, args);
+    },
+  },
+};
+const { beep, playSound } = await import('../../../src/core/sound.js');
 
 // A recording stand-in for the Web Audio pieces the beep uses.
 function installFakeAudio({ failOn } = {}) {
@@ -54,16 +63,10 @@ function installFakeAudio({ failOn } = {}) {
   return { log, contexts };
 }
 
-const realCreate = URL.createObjectURL;
-const realRevoke = URL.revokeObjectURL;
-
 afterEach(() => {
   delete globalThis.AudioContext;
-  delete globalThis.Audio;
-  delete globalThis.fetch;
-  URL.createObjectURL = realCreate;
-  URL.revokeObjectURL = realRevoke;
-  mock.timers.reset();
+  shell.calls = [];
+  shell.answer = () => Promise.resolve(null);
 });
 
 test('beep: a 660 Hz sine with the fixed envelope, closed when the tone ends', () => {
@@ -109,144 +112,53 @@ test('beep: failures are silent and free the context', () => {
   assert.doesNotThrow(() => beep());
 });
 
-test('playSound: nothing without a reminder or with the sound off; the beep without a file', () => {
-  const { contexts } = installFakeAudio();
-  playSound(null);
-  playSound({ soundOn: false, soundPath: '' });
-  assert.equal(contexts.length, 0);
-  playSound({ soundOn: true, soundPath: '' });
-  playSound({});
-  assert.equal(contexts.length, 2);
-});
-
-// A page where the file's bytes come from `fetch` and play in an audio element. `read` says
-// what fetching the asset gives; `play` what the element's play() does.
-function installFilePlayback({ read, play }) {
-  const { contexts } = installFakeAudio();
-  const world = { fetched: [], elements: [], urls: [], revoked: [], signal: null };
-  world.beeps = () => contexts.length;
-  globalThis.fetch = (url, options) => {
-    world.fetched.push(url);
-    world.signal = options?.signal ?? null;
-    if (read === 'missing') return Promise.reject(new TypeError('Load failed'));
-    if (read === 'hangs') return new Promise(() => {});
-    if (read === 'http-error') return Promise.resolve({ ok: false, status: 404, blob: () => Promise.resolve(new Blob()) });
-    return Promise.resolve({ ok: true, status: 200, blob: () => Promise.resolve(new Blob(['RIFF'], { type: 'audio/wav' })) });
-  };
-  URL.createObjectURL = () => {
-    const url = `blob:sound-${world.urls.length}`;
-    world.urls.push(url);
-    return url;
-  };
-  URL.revokeObjectURL = (url) => world.revoked.push(url);
-  globalThis.Audio = class {
-    constructor() {
-      this.src = '';
-      this.paused = true;
-      this.onended = null;
-      this.onerror = null;
-      world.elements.push(this);
-    }
-    play() {
-      if (play === 'rejects') return Promise.reject(new DOMException('no decoder', 'NotSupportedError'));
-      if (play === 'error-then-rejects') {
-        this.onerror?.();
-        return Promise.reject(new DOMException('no decoder', 'NotSupportedError'));
-      }
-      if (play === 'hangs') return new Promise(() => {});
-      this.paused = false;
-      return Promise.resolve();
-    }
-    pause() {
-      this.paused = true;
-    }
-    removeAttribute(name) {
-      if (name === 'src') this.src = '';
-    }
-  };
-  return world;
-}
-
 const settle = () => new Promise((resolve) => setImmediate(resolve));
 
-test('playSound with a file: its bytes play from an object URL, and anything that keeps it from starting gives one beep', async (t) => {
+test('playSound: nothing without a reminder or with the sound off; the beep without a file, which stops a file playing', async () => {
+  const { contexts } = installFakeAudio();
+  playSound(null);
+  playSound({ soundOn: false, soundPath: '/s.wav' });
+  assert.equal(contexts.length, 0);
+  assert.deepEqual(shell.calls, [], 'a toast without sound leaves the one playing alone');
+  playSound({ soundOn: true, soundPath: '' });
+  playSound({});
+  await settle();
+  assert.equal(contexts.length, 2);
+  assert.deepEqual(shell.calls, [['sound.stop'], ['sound.stop']]);
+});
+
+test('playSound with a file: the shell plays it, and whatever keeps it from starting gives one beep', async (t) => {
   const PATH = '/home/u/소리 #1 100%.wav';
   const cases = [
-    { name: 'a file that plays', read: 'ok', play: 'plays', beeps: 0, playedFromBlob: true },
-    { name: 'a missing file', read: 'missing', play: 'plays', beeps: 1, playedFromBlob: false },
-    { name: 'an error answer', read: 'http-error', play: 'plays', beeps: 1, playedFromBlob: false },
-    { name: 'bytes the player refuses', read: 'ok', play: 'rejects', beeps: 1, playedFromBlob: true },
-    { name: 'an error event and a refusal', read: 'ok', play: 'error-then-rejects', beeps: 1, playedFromBlob: true },
+    { name: 'a file that plays', answer: () => Promise.resolve(null), beeps: 0 },
+    { name: 'a file that fails', answer: () => Promise.reject(new Error('no decoder')), beeps: 1 },
+    {
+      name: 'a shell that cannot take the call',
+      answer: () => {
+        throw new TypeError('no transport');
+      },
+      beeps: 1,
+    },
+    // The shell answers within its own bound; until then nothing is decided here.
+    { name: 'an answer still to come', answer: () => new Promise(() => {}), beeps: 0 },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
-      const world = installFilePlayback(c);
-      mock.timers.enable({ apis: ['setTimeout'] });
+      const { contexts } = installFakeAudio();
+      shell.calls = [];
+      shell.answer = c.answer;
       playSound({ soundOn: true, soundPath: PATH });
       await settle();
-      assert.deepEqual(world.fetched, [`chimelo://asset/${encodeURIComponent(PATH)}`]);
-      assert.equal(world.beeps(), c.beeps);
-      assert.equal(world.elements.length, c.playedFromBlob ? 1 : 0);
-      if (c.playedFromBlob) assert.equal(world.urls.length, 1);
-      if (c.beeps) assert.deepEqual(world.revoked, world.urls, 'the bytes of a failed file are freed');
-      // The time limit that follows changes nothing once the outcome is known.
-      mock.timers.tick(FILE_START_LIMIT_MS * 2);
-      await settle();
-      assert.equal(world.beeps(), c.beeps);
-      mock.timers.reset();
+      assert.deepEqual(shell.calls, [['sound.play', { path: PATH }]]);
+      assert.equal(contexts.length, c.beeps);
     });
   }
 });
 
-test('playSound with a file: a playing file keeps its bytes until it ends or breaks off', async () => {
-  for (const finish of ['onended', 'onerror']) {
-    const world = installFilePlayback({ read: 'ok', play: 'plays' });
-    playSound({ soundOn: true, soundPath: '/s.ogg' });
-    await settle();
-    const [audio] = world.elements;
-    assert.equal(audio.src, world.urls[0]);
-    assert.deepEqual(world.revoked, []);
-    audio[finish]();
-    assert.deepEqual(world.revoked, world.urls, finish);
-    assert.equal(world.beeps(), 0, `${finish} after playback began is no reason to beep`);
-  }
-});
-
-test('playSound with a file: a read or a start that never comes ends in the beep at the time limit', async (t) => {
-  for (const c of [
-    { name: 'the read hangs', read: 'hangs', play: 'plays' },
-    { name: 'the player never starts', read: 'ok', play: 'hangs' },
-  ]) {
-    await t.test(c.name, async () => {
-      const world = installFilePlayback(c);
-      mock.timers.enable({ apis: ['setTimeout'] });
-      playSound({ soundOn: true, soundPath: '/s.mp3' });
-      await settle();
-      mock.timers.tick(FILE_START_LIMIT_MS - 1);
-      await settle();
-      assert.equal(world.beeps(), 0);
-      mock.timers.tick(1);
-      await settle();
-      assert.equal(world.beeps(), 1);
-      assert.ok(world.signal.aborted, 'the read is called off');
-      for (const audio of world.elements) {
-        assert.ok(audio.paused && audio.src === '', 'the element can no longer start late');
-      }
-      assert.deepEqual(world.revoked, world.urls);
-      mock.timers.reset();
-    });
-  }
-});
-
-test('playSound: a page that cannot even start the read beeps once', async () => {
+test('playSound: a failing stop is no reason for a second beep', async () => {
   const { contexts } = installFakeAudio();
-  globalThis.fetch = () => {
-    throw new TypeError('fetch is not available');
-  };
-  mock.timers.enable({ apis: ['setTimeout'] });
-  playSound({ soundOn: true, soundPath: '/s.wav' });
-  await settle();
-  mock.timers.tick(FILE_START_LIMIT_MS);
+  shell.answer = () => Promise.reject(new Error('no host'));
+  playSound({ soundOn: true, soundPath: '' });
   await settle();
   assert.equal(contexts.length, 1);
 });

@@ -71,6 +71,25 @@ class LoggedViews final : public WebViews {
   WebWindowObserver* observer = nullptr;
 };
 
+// Plays nothing: records what it is asked and answers when the test says.
+class LoggedSound final : public SoundPlayer {
+ public:
+  void play(const std::string& path, Started started) override {
+    log.push_back("play " + path);
+    pending = std::move(started);
+  }
+  void stop() override { log.push_back("stop"); }
+  void on_playing_changed(PlayingChanged changed) override { changed_ = std::move(changed); }
+  void say_playing(bool playing) {
+    if (changed_) changed_(playing);
+  }
+  std::vector<std::string> log;
+  Started pending;
+
+ private:
+  PlayingChanged changed_;
+};
+
 class WindowHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,7 +99,8 @@ class WindowHostTest : public ::testing::Test {
     context_.emplace(std::move(context).value());
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-    host_ = std::make_unique<WindowHost>(*context_, views_, fds[0], [this] { ended_ = true; });
+    host_ =
+        std::make_unique<WindowHost>(*context_, views_, sound_, fds[0], [this] { ended_ = true; });
     tray_ = std::make_unique<LineChannel>(
         fds[1], [this](const json& m) { received_.push_back(m); }, [] {});
   }
@@ -93,6 +113,7 @@ class WindowHostTest : public ::testing::Test {
 
   std::optional<AppContext> context_;
   LoggedViews views_;
+  LoggedSound sound_;
   std::unique_ptr<WindowHost> host_;
   std::unique_ptr<LineChannel> tray_;
   std::vector<json> received_;
@@ -179,6 +200,36 @@ TEST_F(WindowHostTest, PagesCallsGoToTheTrayAndItsAnswersComeBack) {
   EXPECT_EQ(destroyed["op"], "destroyed");
   EXPECT_EQ(destroyed["label"], "settings");
   EXPECT_TRUE(pump_until([&] { return !views_.log.empty() && views_.log.back() == "deleted"; }));
+}
+
+TEST_F(WindowHostTest, PagesSoundsPlayInTheHostWhichTellsTheTrayWhileOnePlays) {
+  WindowDescription d;
+  d.label = "notify";
+  tray_->send({{"op", "build"}, {"serial", 4}, {"window", window_description_to_json(d)}});
+  ASSERT_TRUE(pump_until([&] { return views_.host != nullptr; }));
+
+  std::vector<Reply> replies;
+  auto keep = [&](Reply r) { replies.push_back(r); };
+  views_.host->run_builtin("notify", PageRequest{1, "sound.play", {{"path", "/s/a.mp3"}}}, keep);
+  EXPECT_TRUE(replies.empty()) << "answered once the sound is heard or has failed";
+  sound_.pending(Status::failure("no decoder"));
+  views_.host->run_builtin("notify", PageRequest{2, "sound.play", {{"path", 7}}}, keep);
+  views_.host->run_builtin("notify", PageRequest{3, "sound.play", json::object()}, keep);
+  views_.host->run_builtin("notify", PageRequest{4, "sound.stop", json::object()}, keep);
+  ASSERT_EQ(replies.size(), 4u);
+  EXPECT_EQ(replies[0], Reply::error("no decoder"));
+  EXPECT_FALSE(replies[1].ok);
+  EXPECT_FALSE(replies[2].ok);
+  EXPECT_EQ(replies[3], Reply::success("null"));
+  EXPECT_EQ(sound_.log, (std::vector<std::string>{"play /s/a.mp3", "stop"}));
+
+  sound_.say_playing(true);
+  sound_.say_playing(false);
+  const json began = next_received();
+  const json ended = next_received();
+  EXPECT_EQ(began, json({{"op", "sound"}, {"playing", true}}));
+  EXPECT_EQ(ended, json({{"op", "sound"}, {"playing", false}}));
+  EXPECT_EQ(received_.size(), 2u) << "nothing of the sound reaches the tray as a request";
 }
 
 TEST_F(WindowHostTest, ItEndsWhenTheTrayGoes) {

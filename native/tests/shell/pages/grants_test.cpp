@@ -127,6 +127,9 @@ const std::set<std::string, std::less<>> kGranted = {
     "dialog.message",
     "dialog.open",
     "dialog.save",
+    // sound files, played by the window host
+    "sound.play",
+    "sound.stop",
 };
 
 const char* const kLabels[] = {"settings", "notify", "posedit"};
@@ -140,7 +143,7 @@ Grants builtin_grants() {
 
 TEST(Grants, BuiltInCapabilityGrantsExactlyTheListedCommands) {
   const Grants grants = builtin_grants();
-  ASSERT_EQ(kGranted.size(), 105u);
+  ASSERT_EQ(kGranted.size(), 107u);
   EXPECT_EQ(grants.granted(), kGranted);
 }
 

@@ -28,6 +28,8 @@ TEST(PageRouter, RoutesByGrantAndOrigin) {
       {own, "window.inner_size", Kind::builtin},
       {own, "event.listen", Kind::builtin},
       {own, "event.emit", Kind::builtin},
+      {own, "sound.play", Kind::builtin},
+      {own, "sound.stop", Kind::builtin},
       // granted, not carried out by this shell
       {own, "app.version", Kind::unsupported, "app.version is not supported"},
       {own, "menu.new", Kind::unsupported, "menu.new is not supported"},
@@ -40,6 +42,7 @@ TEST(PageRouter, RoutesByGrantAndOrigin) {
       {own, "autostart.enable", Kind::refused, "autostart.enable not allowed"},
       {own, "autostart.is_enabled", Kind::refused, "autostart.is_enabled not allowed"},
       {own, "nothing.at_all", Kind::refused, "nothing.at_all not allowed"},
+      {own, "sound.pause", Kind::refused, "sound.pause not allowed"},
       // application commands, known or not, go to the dispatcher
       {own, "get_settings", Kind::app},
       {own, "open_pos_editor", Kind::app},

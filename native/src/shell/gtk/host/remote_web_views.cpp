@@ -94,6 +94,8 @@ struct RemoteWebViews::Session {
   std::map<std::string, RemoteWindow*, std::less<>> windows;
   guint idle_source = 0;
   HostLiveness liveness;
+  /// A page's sound plays in the host: it holds the host like a shown window.
+  bool sound_playing = false;
 
   ~Session() {
     if (idle_source) g_source_remove(idle_source);
@@ -216,7 +218,7 @@ void RemoteWebViews::window_asked_for() {
 
 void RemoteWebViews::windows_changed() {
   if (!session_) return;
-  bool held = false;
+  bool held = session_->sound_playing;
   for (const auto& [label, window] : session_->windows) held = held || window->hold().holds();
   Session& session = *session_;
   if (held) {
@@ -337,6 +339,10 @@ void RemoteWebViews::handle(json& message) {
   if (op == "pong") {
     session_->liveness.answered(message.value("id", std::uint64_t{0}));
     return;
+  }
+  if (op == "sound") {
+    session_->sound_playing = message.value("playing", false);
+    return windows_changed();
   }
   RemoteWindow* window = window_of(message);
   if (op == "request") {

@@ -1,7 +1,8 @@
 // The tray process's WebViews: every window lives in a window host, a process of its own
 // (chimelo-window-host, beside the program) with the web-view module. The host starts when a
 // window is needed and is ended a short while after the last window has hidden, which gives
-// back all that the web engine took (its libraries, heap and helper processes).
+// back all that the web engine took (its libraries, heap and helper processes). A sound that
+// plays in the host keeps it too, so the sound plays to its end.
 //
 // A window keeps the host while it is shown, and from its build (or from when its page is asked
 // to show it) until its page has shown it or has failed (window_hold.hpp). Each time a window
@@ -39,9 +40,9 @@ class RemoteWebViews final : public WebViews {
   /// How the user learns that windows cannot appear (tell_window_failure by default).
   using TellFailure = std::function<void(const std::string& what)>;
 
-  /// How long the host outlives the last shown window. Long enough that a reminder shown again
-  /// right after the last one hid (or the home window reopened) finds the engine warm; short
-  /// enough that the memory comes back well within a minute.
+  /// How long the host outlives the last shown window and the last sound. Long enough that a
+  /// reminder shown again right after the last one hid (or the home window reopened) finds the
+  /// engine warm; short enough that the memory comes back well within a minute.
   static constexpr unsigned kIdleMilliseconds = 8000;
 
   explicit RemoteWebViews(std::string host_path, unsigned idle_ms = kIdleMilliseconds);
@@ -65,7 +66,8 @@ class RemoteWebViews final : public WebViews {
 
   // For RemoteWindow.
   void send(const nlohmann::json& message);
-  /// A window was shown or hidden, or it went: the host may now be idle.
+  /// A window was shown or hidden, or it went, or a sound began or ended: the host may now be
+  /// idle.
   void windows_changed();
   /// A window was asked to appear, or its page was sent something: the host must show that it
   /// still answers.

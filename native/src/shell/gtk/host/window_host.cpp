@@ -26,18 +26,26 @@ struct Placement {
 
 }  // namespace
 
-WindowHost::WindowHost(const AppContext& context, WebViews& views, int fd,
+WindowHost::WindowHost(const AppContext& context, WebViews& views, SoundPlayer& sound, int fd,
                        std::function<void()> ended)
     : context_(context),
       views_(views),
+      sound_(sound),
       channel_(
           fd, [this](json& message) { handle(message); }, [ended = std::move(ended)] { ended(); },
           [](std::size_t bytes) {
             std::cerr << "window host: a message of " << bytes
                       << " bytes from the program was too large and was skipped" << std::endl;
-          }) {}
+          }) {
+  // The tray keeps this process while a sound plays, so that no sound is cut when the last
+  // window hides.
+  sound_.on_playing_changed([this](bool playing) {
+    channel_.send({{"op", "sound"}, {"playing", playing}});
+  });
+}
 
 WindowHost::~WindowHost() {
+  sound_.on_playing_changed(nullptr);
   windows_.clear();
 }
 
@@ -165,8 +173,25 @@ void WindowHost::dispatch_app_command(std::string_view label, std::string_view c
 }
 
 void WindowHost::run_builtin(std::string_view label, const PageRequest& request, Responder reply) {
+  // Sounds play here, beside the pages: the tray never loads the media framework.
+  if (request.cmd == "sound.play") return play_sound(request.args, std::move(reply));
+  if (request.cmd == "sound.stop") {
+    sound_.stop();
+    return reply(Reply::success("null"));
+  }
   forward(label, true, request.cmd,
           request.args.dump(-1, ' ', false, json::error_handler_t::replace), std::move(reply));
+}
+
+void WindowHost::play_sound(const json& args, Responder reply) {
+  auto path = args.find("path");
+  if (path == args.end() || !path->is_string()) {
+    return reply(Reply::error("sound.play: the path must be a text"));
+  }
+  // Answered once the sound is heard or has failed: the page beeps in its place.
+  sound_.play(path->get<std::string>(), [reply = std::move(reply)](Status begun) {
+    reply(begun.ok() ? Reply::success("null") : Reply::error(begun.error()));
+  });
 }
 
 void WindowHost::window_destroyed(const std::string& label) {

@@ -18,6 +18,7 @@
 //   request {id, label, builtin, cmd, args}   a page's call; args is JSON text
 //   resized {label, size}             physical pixels
 //   placed {label, position}          where the window manager put it, logical pixels
+//   sound {playing}                   a page's sound began or ended: the host is kept meanwhile
 //   destroyed {label}                 gone from outside (window manager, crashed page, failed
 //   build)
 #pragma once

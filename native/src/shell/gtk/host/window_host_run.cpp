@@ -27,7 +27,7 @@ int fail(const std::string& message) {
 
 }  // namespace
 
-int run_window_host(int argc, char** argv, const PackedBundle& bundle) {
+int run_window_host(int argc, char** argv, SoundPlayer& sound, const PackedBundle& bundle) {
   int fd = -1;
   const char* name = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -60,7 +60,7 @@ int run_window_host(int argc, char** argv, const PackedBundle& bundle) {
   if (!views.ok()) return fail(views.error());
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  WindowHost host(context.value(), *views.value(), fd, [loop] { g_main_loop_quit(loop); });
+  WindowHost host(context.value(), *views.value(), sound, fd, [loop] { g_main_loop_quit(loop); });
   g_main_loop_run(loop);
   // The tray has gone. The engine's helper processes end with this process's connection to
   // them; tearing the windows down first would only make the exit slower.

@@ -45,13 +45,20 @@ Result<std::string> local_path_from_url(std::string_view encoded) {
   const auto raw = encoded.substr(0, encoded.find_first_of("?#"));
   auto path = percent_decode(raw);
   if (!path) return Result<std::string>::failure("refused: malformed file address");
-  if (path->empty() || path->front() != '/') {
+  return checked_local_path(std::move(*path));
+}
+
+Result<std::string> checked_local_path(std::string path) {
+  if (path.empty() || path.front() != '/') {
     return Result<std::string>::failure("refused: not an absolute path");
   }
-  if (has_parent_step(*path)) {
+  if (path.find('\0') != std::string::npos) {
+    return Result<std::string>::failure("refused: the path has a NUL");
+  }
+  if (has_parent_step(path)) {
     return Result<std::string>::failure("refused: the path has a parent-directory step");
   }
-  return Result<std::string>::of(std::move(*path));
+  return Result<std::string>::of(std::move(path));
 }
 
 Result<LocalFile> open_local_file(const std::string& path) {

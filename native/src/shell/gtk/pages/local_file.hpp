@@ -11,6 +11,9 @@
 
 namespace chimelo::shell::gtk {
 
+/// `path` when pages may name it: absolute, with no ".." step and no NUL.
+Result<std::string> checked_local_path(std::string path);
+
 /// The path that the part of a file URL after "chimelo://file/" names, percent-decoded, or why
 /// it is refused: not absolute, a ".." step, a bad escape or a NUL. The query and fragment are
 /// ignored.

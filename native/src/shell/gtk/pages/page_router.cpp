@@ -6,12 +6,24 @@ namespace chimelo::shell::gtk {
 
 namespace {
 
-constexpr std::array<std::string_view, 15> kImplemented{
-    "event.emit",       "event.listen",          "event.unlisten",
-    "window.close",     "window.hide",           "window.inner_size",
-    "window.minimize",  "window.scale_factor",   "window.set_always_on_top",
-    "window.set_focus", "window.set_position",   "window.set_size",
-    "window.show",      "window.start_dragging", "window.start_resize_dragging",
+constexpr std::array<std::string_view, 17> kImplemented{
+    "event.emit",
+    "event.listen",
+    "event.unlisten",
+    "sound.play",
+    "sound.stop",
+    "window.close",
+    "window.hide",
+    "window.inner_size",
+    "window.minimize",
+    "window.scale_factor",
+    "window.set_always_on_top",
+    "window.set_focus",
+    "window.set_position",
+    "window.set_size",
+    "window.show",
+    "window.start_dragging",
+    "window.start_resize_dragging",
 };
 
 }  // namespace
