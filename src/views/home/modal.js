@@ -1,7 +1,8 @@
 // The page's dialog container "modal": one editor or the settings sheet at a
 // time, with the page behind it inert and focus returned when it empties.
 import { $ } from './controls.js';
-import { focusKeyIn, focusKey, wrapTab } from './focus.js';
+import { wrapTab } from '../../core/tab-wrap.js';
+import { focusKeyIn, focusKey } from './focus.js';
 import { forgetEditor } from './editor.js';
 import { dropLayoutWait } from './layout-request.js';
 import { closeEmojiPicker } from './emoji-picker.js';
