@@ -263,7 +263,9 @@ export function openAppSettings() {
     persist();
   });
   $('s-export').addEventListener('click', exportTheme);
-  $('s-import').addEventListener('click', importTheme);
+  $('s-import').addEventListener('click', async () => {
+    if (await importTheme()) rebuildIfOpen();
+  });
 }
 
 function bindSlider(id, write) {
