@@ -52,13 +52,14 @@ def serves_menu(item):
 class AppTestCase(unittest.TestCase):
     desktop = None
 
-    def start(self, settings=None, watcher=True, xembed_tray=False, args=(), bus=True):
+    def start(self, settings=None, watcher=True, xembed_tray=False, args=(), bus=True,
+              file_size_limit=None):
         """A fresh desktop with the program started in it."""
         self.desktop = Desktop(BINARY, settings=settings, watcher=watcher)
         self.addCleanup(self.desktop.close)
         if xembed_tray:
             self.desktop.start_xembed_tray()
-        self.desktop.launch(*args, bus=bus)
+        self.desktop.launch(*args, bus=bus, file_size_limit=file_size_limit)
         return self.desktop
 
     def item(self):
