@@ -249,6 +249,7 @@ class ThemeFiles(PageTestCase):
         # Another run with another title colour takes the exported one back.
         self.item().click("Quit")
         self.assertEqual(desktop.wait_exit(desktop.app, 20), 0)
+        exporting = desktop.app
         desktop.write_settings({"language": "en", "titleColor": "#abcdef",
                                 "reminders": [reminder()]})
         desktop.app = None
@@ -267,6 +268,9 @@ class ThemeFiles(PageTestCase):
         settings = desktop.read_settings()
         self.assertEqual([r["id"] for r in settings["reminders"]], [reminder()["id"]])
         self.assert_running(1)
+        # A dialog closed by a key leaves GTK nothing to complain of.
+        for run in (exporting, desktop.app):
+            self.assertNotIn("Gtk-CRITICAL", desktop.output(run))
 
 
 class RefusedSave(PageTestCase):
