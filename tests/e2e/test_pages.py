@@ -182,6 +182,19 @@ class Keyboard(PageTestCase):
                                 "the pin pressed from the keyboard", "tab-wrap")
         self.assertEqual(desktop.visible_windows(), [home], "no dialog opened on the way")
 
+    def test_shift_tab_before_the_first_control_comes_straight_back_to_the_last(self):
+        desktop, home = self.open_home({"language": "en", "reminders": [reminder()]})
+        self.click(home, *self.ROW)
+        self.keys("Escape")
+        # From the row on to the pin; then back: the settings button, round to the add row,
+        # the row, and its switch, which Space turns off.
+        self.keys("Tab", "Tab", "Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
+                  "space")
+        self.wait_or_screenshot(
+            lambda: desktop.read_settings()["reminders"][0].get("enabled") is False, 10,
+            "the switch turned off from the keyboard", "shift-tab-wrap")
+        self.assertEqual(desktop.visible_windows(), [home], "no dialog opened on the way")
+
     def test_a_colour_opens_its_picker_from_the_keyboard(self):
         desktop, home = self.open_home({"language": "en", "reminders": []})
         self.click(home, *self.GEAR)
