@@ -460,12 +460,13 @@ write('src/memo-bg.png', drawMemo());
 write('src/home-bg.png', drawHome());
 
 const icon = {};
-for (const size of [16, 32, 64, 128, 256]) {
+for (const size of [16, 32, 48, 64, 128, 256]) {
   const r = drawIcon(size);
   icon[size] = { rgba: r.rgba({ dither: false }), png: null };
   icon[size].png = png(size, size, icon[size].rgba);
 }
 write('native/config/icons/32x32.png', icon[32].png);
+write('native/config/icons/48x48.png', icon[48].png);
 write('native/config/icons/128x128.png', icon[128].png);
 write('native/config/icons/128x128@2x.png', icon[256].png);
 write('native/config/icons/icon.ico', ico([[16, icon[16].png], [32, icon[32].png], [64, icon[64].png], [256, icon[256].png]]));

@@ -3,6 +3,8 @@
 // panel, and sends the layout back as "posedit-done".
 import { SHELL } from '../core/ipc.js';
 import { esc, ic } from '../core/dom.js';
+import { colorControl, bindColorControl, setColorValue } from '../core/color-control.js';
+import { wrapTab } from '../core/tab-wrap.js';
 import { loadSettings, settings } from '../state/settings.js';
 import { applyTheme, applyFonts } from '../theme/apply.js';
 import { t, setLang } from '../i18n/index.js';
@@ -327,7 +329,7 @@ function panelHtml() {
   <div class="pe-section">${esc(t('message'))}</div>
   <div class="pe-row"><label>${esc(t('size'))}</label><input type="number" id="pe-textw" min="${MIN_PILL}"><span class="pe-times">×</span><input type="number" id="pe-texth" min="${MIN_PILL}"><span class="pe-unit">px</span>${reset('pe-reset-text')}</div>
   <div class="pe-row"><label>${esc(t('fontSize'))}</label><input type="range" id="pe-scale" min="70" max="180"><span class="pe-val"><span id="pe-scale-val"></span>%</span></div>
-  <div class="pe-row"><label>${esc(t('bg'))}</label><div class="seg" id="pe-msgbg">${bgButtons}</div><input type="color" class="colorin sm" id="pe-msgbg-color" title="${esc(t('custom'))}"></div>
+  <div class="pe-row"><label>${esc(t('bg'))}</label><div class="seg" id="pe-msgbg">${bgButtons}</div>${colorControl('pe-msgbg-color', CUSTOM_COLOR_FALLBACK, t('custom'), t('custom'))}</div>
   <div class="pe-row"><label>${esc(t('opacity'))}</label><input type="range" id="pe-msgbg-op" min="0" max="100"><span class="pe-val"><span id="pe-msgbg-op-val"></span>%</span></div>
   <div class="pe-row"><label>${esc(t('align'))}</label><div class="pe-popwrap"><button type="button" class="pe-iconbtn" id="pe-align-btn" title="${esc(t('textAlign'))}">${nineDotIcon()}</button><div class="pe-pospop pe-aligngrid hidden" id="pe-alignpop">${cells('pe-al', alignIcon)}</div></div></div>
   <div class="pe-section">${esc(t('screen'))}</div>
@@ -362,7 +364,7 @@ export function initPosEdit() {
   function markBackground() {
     const kind = work.msgBg || 'white';
     for (const b of document.querySelectorAll('#pe-msgbg [data-bg]')) b.classList.toggle('on', b.dataset.bg === kind);
-    $('pe-msgbg-color').classList.toggle('on', work.msgBg === 'custom');
+    $('pe-msgbg-color-btn').classList.toggle('on', work.msgBg === 'custom');
   }
 
   function restyleBackground() {
@@ -386,7 +388,7 @@ export function initPosEdit() {
     $('pe-lock').checked = p.lock;
     $('pe-scale').value = p.scale;
     $('pe-scale-val').textContent = p.scale;
-    $('pe-msgbg-color').value = p.color;
+    setColorValue('pe-msgbg-color', p.color);
     markBackground();
     $('pe-msgbg-op').value = p.opacity;
     $('pe-msgbg-op-val').textContent = p.opacity;
@@ -575,6 +577,7 @@ export function initPosEdit() {
         restyleBackground();
       });
     }
+    bindColorControl('pe-msgbg-color');
     on('pe-msgbg-color', 'input', (e) => {
       work.msgBg = 'custom';
       work.msgBgColor = e.target.value;
@@ -589,6 +592,8 @@ export function initPosEdit() {
       work.dim = e.target.checked;
       render();
       layout();
+      // The page was drawn anew: the keyboard stays on the check box.
+      $('pe-dim').focus();
     });
   }
 
@@ -674,6 +679,7 @@ export function initPosEdit() {
   document.addEventListener('mousedown', onDown);
   document.addEventListener('mousemove', onMove);
   document.addEventListener('mouseup', onUp);
+  document.addEventListener('keydown', (e) => wrapTab(e, app));
 
   // Listen before the settings load so a reused editor's input is never
   // missed; until the page is ready only the latest input is kept.

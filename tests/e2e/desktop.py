@@ -7,6 +7,7 @@ and host (see tray_host.py) runs inside the test process on the same bus.
 
 import json
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -287,13 +288,19 @@ class Desktop:
         with open(self.settings_path, encoding="utf-8") as file:
             return json.load(file)
 
-    def launch(self, *args, bus=True):
+    def launch(self, *args, bus=True, file_size_limit=None):
         """Starts the program; the first launch is `self.app`. With `bus` false the program
-        finds no session bus: its address leads nowhere."""
+        finds no session bus: its address leads nowhere. `file_size_limit` (bytes) caps every
+        file the program and its children write (RLIMIT_FSIZE)."""
         env = dict(self.env)
         if not bus:
             env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.home, "no-bus")
-        process = self._spawn([self.binary, *args], "app", env=env, cwd=self.home)
+        limit = None
+        if file_size_limit is not None:
+            def limit():
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+        process = self._spawn([self.binary, *args], "app", env=env, cwd=self.home,
+                              preexec_fn=limit)
         if self.app is None:
             self.app = process
         return process

@@ -23,7 +23,7 @@ APP_ID = "com.zolbe-chimelo.app"
 PRIVATE_FILES = {"zolbe-chimelo", "chimelo-window-host", "libchimelo-shell.so",
                  "chimelo-webview.so"}
 PROGRAMS = ("zolbe-chimelo", "chimelo-window-host")
-ICON_SIZES = (32, 128, 256)
+ICON_SIZES = (32, 48, 128, 256)
 
 
 def cache(name, default=""):

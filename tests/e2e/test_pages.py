@@ -182,6 +182,19 @@ class Keyboard(PageTestCase):
                                 "the pin pressed from the keyboard", "tab-wrap")
         self.assertEqual(desktop.visible_windows(), [home], "no dialog opened on the way")
 
+    def test_shift_tab_before_the_first_control_comes_straight_back_to_the_last(self):
+        desktop, home = self.open_home({"language": "en", "reminders": [reminder()]})
+        self.click(home, *self.ROW)
+        self.keys("Escape")
+        # From the row on to the pin; then back: the settings button, round to the add row,
+        # the row, and its switch, which Space turns off.
+        self.keys("Tab", "Tab", "Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
+                  "space")
+        self.wait_or_screenshot(
+            lambda: desktop.read_settings()["reminders"][0].get("enabled") is False, 10,
+            "the switch turned off from the keyboard", "shift-tab-wrap")
+        self.assertEqual(desktop.visible_windows(), [home], "no dialog opened on the way")
+
     def test_a_colour_opens_its_picker_from_the_keyboard(self):
         desktop, home = self.open_home({"language": "en", "reminders": []})
         self.click(home, *self.GEAR)
@@ -249,6 +262,7 @@ class ThemeFiles(PageTestCase):
         # Another run with another title colour takes the exported one back.
         self.item().click("Quit")
         self.assertEqual(desktop.wait_exit(desktop.app, 20), 0)
+        exporting = desktop.app
         desktop.write_settings({"language": "en", "titleColor": "#abcdef",
                                 "reminders": [reminder()]})
         desktop.app = None
@@ -267,6 +281,9 @@ class ThemeFiles(PageTestCase):
         settings = desktop.read_settings()
         self.assertEqual([r["id"] for r in settings["reminders"]], [reminder()["id"]])
         self.assert_running(1)
+        # A dialog closed by a key leaves GTK nothing to complain of.
+        for run in (exporting, desktop.app):
+            self.assertNotIn("Gtk-CRITICAL", desktop.output(run))
 
 
 class RefusedSave(PageTestCase):
@@ -274,28 +291,54 @@ class RefusedSave(PageTestCase):
     BERRY_SWATCH = (117, 286)
 
     def test_a_save_that_cannot_be_written_is_shown_to_the_user(self):
-        desktop = self.start(settings={"language": "en", "reminders": [reminder()]})
-        self.item().activate()
-        home = self.wait_window(EN["home"])
-        spin(3)
-        self.click(home, *self.GEAR)
-        spin(1)
+        def folder_in_its_place(desktop):
+            os.remove(desktop.settings_path)
+            os.mkdir(desktop.settings_path)
 
-        # A folder where the file goes: the next save cannot be written.
-        os.remove(desktop.settings_path)
-        os.mkdir(desktop.settings_path)
-        self.click(home, *self.BERRY_SWATCH)
-        box = self.wait_window("CHIMELO")
-        transient = desktop.x(["xprop", "-id", str(box), "WM_TRANSIENT_FOR"])
-        self.assertIn(hex(home), transient)
+        # Settings that reach the page in about 2 MB but take 11 MB as the file (a long list of
+        # numbers, one per line there): a file size limit of 8 MiB lets the page have them
+        # (large messages travel in shared memory files) but not the file be written.
+        large = reminder()
+        large["e2ePadding"] = [0] * 1_000_000
 
-        # Closing the message leaves the program running.
-        desktop.x(["xdotool", "windowactivate", "--sync", str(box)])
-        desktop.x(["xdotool", "key", "--clearmodifiers", "Return"])
-        wait_for(lambda: box not in desktop.visible_windows(), 10, "the message to close")
-        self.assertTrue(os.path.isdir(desktop.settings_path))
-        self.assert_running(1)
+        # (what refuses the write, the reminder, file size limit for the program, what to do
+        # before the save, whether the old file stays as it was)
+        cases = (
+            ("a folder where the file goes", reminder(), None, folder_in_its_place, False),
+            # The write fails part-way instead of ending the tray.
+            ("a file size limit", large, 8 << 20, lambda desktop: None, True),
+        )
+        for what, stored, limit, refuse, file_kept in cases:
+            with self.subTest(what):
+                desktop = self.start(settings={"language": "en", "reminders": [stored]},
+                                     file_size_limit=limit)
+                before = desktop.read_settings()
+                self.item().activate()
+                home = self.wait_window(EN["home"])
+                spin(3)
+                self.click(home, *self.GEAR)
+                spin(1)
 
+                refuse(desktop)
+                self.click(home, *self.BERRY_SWATCH)
+                box = self.wait_or_screenshot(
+                    lambda: desktop.window_with_title("CHIMELO"), WINDOW_TIMEOUT,
+                    "the message that the save failed", "refused")
+                transient = desktop.x(["xprop", "-id", str(box), "WM_TRANSIENT_FOR"])
+                self.assertIn(hex(home), transient)
+
+                # Closing the message leaves the program running.
+                desktop.x(["xdotool", "windowactivate", "--sync", str(box)])
+                desktop.x(["xdotool", "key", "--clearmodifiers", "Return"])
+                wait_for(lambda: box not in desktop.visible_windows(), 10, "the message to close")
+                if file_kept:
+                    self.assertEqual(desktop.read_settings(), before)
+                    self.assertEqual(sorted(os.listdir(os.path.dirname(desktop.settings_path))),
+                                     ["settings.json"], "no temporary file left")
+                else:
+                    self.assertTrue(os.path.isdir(desktop.settings_path))
+                self.assert_running(1)
+                self.doCleanups()
 
 if __name__ == "__main__":
     import unittest

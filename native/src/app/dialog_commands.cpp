@@ -1,6 +1,7 @@
 #include "app/dialog_commands.hpp"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -27,11 +28,18 @@ shell::FileFilter theme_file_filter() {
 
 bool write_theme_file(const std::filesystem::path& path, std::string_view content) {
   const std::vector<std::uint8_t> sealed = theme::encode_theme_container(content);
+  // One write at a time, so the clean-up below never takes the temporary file of another
+  // export that is still being written.
+  static std::mutex writing;
+  const std::lock_guard lock(writing);
+  // What an export killed before its rename left in that folder goes now.
+  remove_stale_temporaries_beside(path, ".quibeS2");
   // Through a temporary file and a rename: a full disk leaves a theme file already there whole.
-  // Theme files are for sharing, so they are readable by others like any file the user saves.
+  // A file replaced keeps its mode (a private one stays private); a new one is for sharing,
+  // readable by others like any file the user saves.
   return write_file_atomically(
       path, std::string_view(reinterpret_cast<const char*>(sealed.data()), sealed.size()),
-      kSharedFileMode);
+      mode_to_keep(path, kSharedFileMode));
 }
 
 void pick_file(shell::Dialogs& dialogs, std::string_view kind, shell::Responder reply) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,26 +57,54 @@ std::filesystem::path replaced_file(const std::filesystem::path& link_or_file) {
   return link_or_file;
 }
 
-}  // namespace
-
-void remove_stale_temporaries(const std::filesystem::path& link_or_file) {
+// Removes, in the folder a write of `link_or_file` goes to, the temporary files of every
+// target whose name `ours` accepts.
+void remove_temporaries_where(const std::filesystem::path& link_or_file,
+                              const std::function<bool(std::string_view)>& ours) {
   // Where write_file_atomically makes them: beside the file a link points to.
   const std::filesystem::path target = replaced_file(link_or_file);
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  const std::string prefix = temporary_prefix(target);
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   if (ec) return;
   for (const auto& entry : it) {
     const std::string name = entry.path().filename().string();
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (!is_temporary_suffix(std::string_view(name).substr(prefix.size()))) continue;
+    // "." + the target's name + ".tmp-" + six letters or digits.
+    const std::size_t infix = name.rfind(kTemporaryInfix);
+    if (name.size() < 2 || name[0] != '.' || infix == std::string::npos || infix < 2) continue;
+    if (!is_temporary_suffix(std::string_view(name).substr(infix + kTemporaryInfix.size()))) {
+      continue;
+    }
+    if (!ours(std::string_view(name).substr(1, infix - 1))) continue;
     struct stat st {};
     // lstat: a link or a folder of that name is not one of ours.
     if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     ::unlink(entry.path().c_str());
   }
+}
+
+}  // namespace
+
+void remove_stale_temporaries(const std::filesystem::path& link_or_file) {
+  const std::string own = replaced_file(link_or_file).filename().string();
+  remove_temporaries_where(link_or_file, [&own](std::string_view name) { return name == own; });
+}
+
+void remove_stale_temporaries_beside(const std::filesystem::path& link_or_file,
+                                     std::string_view extension) {
+  const std::string own = replaced_file(link_or_file).filename().string();
+  remove_temporaries_where(link_or_file, [&own, extension](std::string_view name) {
+    return name == own || (name.size() > extension.size() && name.ends_with(extension));
+  });
+}
+
+mode_t mode_to_keep(const std::filesystem::path& link_or_file, mode_t fallback) {
+  struct stat st {};
+  if (::stat(replaced_file(link_or_file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return fallback;
+  }
+  return st.st_mode & 07777;
 }
 
 bool write_file_atomically(const std::filesystem::path& link_or_file, std::string_view data,

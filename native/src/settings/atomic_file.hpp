@@ -28,4 +28,14 @@ bool write_file_atomically(const std::filesystem::path& target, std::string_view
 // same target may be under way.
 void remove_stale_temporaries(const std::filesystem::path& target);
 
+// The same for every file of the folder `target` is written in whose name ends in `extension`
+// (and for `target` itself, whatever its name): what killed writes of files of one kind left
+// there. Not to be called while another write of such a file may be under way.
+void remove_stale_temporaries_beside(const std::filesystem::path& target,
+                                     std::string_view extension);
+
+// The mode a write of `target` should keep: that of the regular file it replaces (the one a
+// symlink points to), or `fallback` when there is none yet.
+mode_t mode_to_keep(const std::filesystem::path& target, mode_t fallback);
+
 }  // namespace chimelo

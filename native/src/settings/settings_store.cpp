@@ -96,6 +96,12 @@ void move_folder_aside(const std::filesystem::path& path) {
   }
 }
 
+// Settings too large to reach a page whole: the home page could neither show them nor send
+// them back.
+bool too_large_for_a_page(const Settings& settings) {
+  return settings_to_json_compact(settings).size() > kMaxSettingsTextBytes;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -139,7 +145,7 @@ Settings SettingsStore::load_settings() const {
     return default_settings();
   }
   auto read = settings_from_json_text(text);
-  if (!read) {
+  if (!read || too_large_for_a_page(*read)) {
     // The defaults are not written now: the file is only rewritten by the next save.
     move_aside(*path);
     return default_settings();
@@ -153,7 +159,11 @@ bool SettingsStore::write_settings_file(const Settings& settings) const {
   const auto path = settings_path();
   if (!path) return false;
   remove_stale_temporaries(*path);
-  return write_file_atomically(*path, settings_to_json_pretty(settings));
+  // What the next start would not load is not written: the run holds only what it can load.
+  if (too_large_for_a_page(settings)) return false;
+  const std::string text = settings_to_json_pretty(settings);
+  if (text.size() > kMaxSettingsFileBytes) return false;
+  return write_file_atomically(*path, text);
 }
 
 }  // namespace chimelo

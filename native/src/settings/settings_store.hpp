@@ -12,6 +12,10 @@ namespace chimelo {
 
 // A settings file larger than this is not read (a thousand reminders take about 1 MB).
 inline constexpr std::size_t kMaxSettingsFileBytes = 64u * 1024u * 1024u;
+// The largest settings, as compact JSON text, that a page can be sent whole and send back: a
+// page message holds at most 32 MiB, and the text travels in it as a JSON string, which its
+// escaping at most doubles. Larger settings are neither loaded nor written.
+inline constexpr std::size_t kMaxSettingsTextBytes = 15u * 1024u * 1024u;
 
 // The user's settings folder: "$XDG_CONFIG_HOME/ZOLBE-Chimelo" when XDG_CONFIG_HOME is set and
 // absolute, else "~/.config/ZOLBE-Chimelo". When no home can be found, a private
@@ -41,9 +45,10 @@ class SettingsStore {
   // The settings to run with; never fails, never blocks. Removes stale temporary files of
   // killed saves first.
   // - no file: default_settings(), written at once;
-  // - a file that cannot be read, is larger than kMaxSettingsFileBytes, is not UTF-8, or does
-  //   not read as Settings: moved to "settings.json.bak" (replacing an older one),
-  //   default_settings() returned, not written;
+  // - a file that cannot be read, is larger than kMaxSettingsFileBytes, is not UTF-8, does
+  //   not read as Settings, or holds settings over kMaxSettingsTextBytes as compact text:
+  //   moved to "settings.json.bak" (replacing an older one), default_settings() returned, not
+  //   written;
   // - a folder: the same, except that it replaces no backup file: with one there it goes to
   //   the first free of "settings.json.bak.1" to ".9";
   // - a FIFO, a device, a socket or a link to a folder: left where it is, default_settings()
@@ -55,8 +60,9 @@ class SettingsStore {
   // Writes the settings as pretty JSON through a temporary file beside the file written (the
   // one a symlinked "settings.json" points to), flushed
   // and renamed over "settings.json", so a failure leaves the previous file whole and no
-  // temporary file behind; stale temporary files of killed saves are removed first. Returns
-  // whether the file was written.
+  // temporary file behind; stale temporary files of killed saves are removed first. Settings
+  // that a load would refuse for their size are not written. Returns whether the file was
+  // written.
   bool write_settings_file(const Settings& settings) const;
 
  private:

@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <optional>
+#include <set>
 
 #include "app/app_harness.hpp"
 #include "app/import_result.hpp"
@@ -155,13 +157,51 @@ TEST_F(DialogCommands, ExportOntoAFullDiskKeepsTheOldFileWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
-// Written through a private temporary file, a theme file is still one to share.
-TEST_F(DialogCommands, AnExportedThemeIsReadableByOthers) {
-  const auto path = h.dir.path() / "shared.quibeS2";
-  ASSERT_EQ(export_to(path, "theme"), Reply::success("true"));
+// Written through a private temporary file, a new theme file is still one to share; a file
+// replaced keeps its mode, so a private one is not opened to others.
+TEST_F(DialogCommands, AnExportedThemeIsReadableByOthersUnlessItReplacesAFileOfAnotherMode) {
   using std::filesystem::perms;
-  EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all,
-            perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  const struct {
+    const char* what;
+    std::optional<perms> before;
+    perms after;
+  } cases[] = {
+      {"new", std::nullopt,
+       perms::owner_read | perms::owner_write | perms::group_read | perms::others_read},
+      {"private", perms::owner_read | perms::owner_write, perms::owner_read | perms::owner_write},
+      {"group", perms::owner_read | perms::owner_write | perms::group_read | perms::group_write,
+       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto path = h.dir.path() / (std::string(c.what) + ".quibeS2");
+    if (c.before) {
+      write_file(path, "an older theme");
+      std::filesystem::permissions(path, *c.before);
+    }
+    ASSERT_EQ(export_to(path, "theme"), Reply::success("true"));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, c.after);
+  }
+}
+
+// Temporary files of exports killed before their rename (8 MiB each at worst) go at the next
+// export into that folder, whatever theme file they were for; nothing else there is touched.
+TEST_F(DialogCommands, ExportRemovesTemporariesThatKilledExportsLeftInItsFolder) {
+  const auto folder = h.dir.path() / "themes";
+  std::filesystem::create_directory(folder);
+  for (const char* name : {".old.quibeS2.tmp-AbC123", ".new.quibeS2.tmp-x0Y9zz",
+                           ".notes.txt.tmp-AbC123", ".old.quibeS2.tmp-AbC12", "kept.quibeS2"}) {
+    write_file(folder / name, "torn");
+  }
+  std::filesystem::create_directory(folder / ".dir.quibeS2.tmp-Dir123");
+  ASSERT_EQ(export_to(folder / "new.quibeS2", "theme"), Reply::success("true"));
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    left.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(left,
+            (std::set<std::string>{".notes.txt.tmp-AbC123", ".old.quibeS2.tmp-AbC12",
+                                   "kept.quibeS2", ".dir.quibeS2.tmp-Dir123", "new.quibeS2"}));
 }
 
 TEST_F(DialogCommands, ImportClassifiesWhatItReads) {

@@ -127,9 +127,11 @@ TEST_F(SettingsStoreTest, UnreadableContentIsMovedAsideAndDefaultsAreNotWritten)
       "{\"theme\":\"caf\xE9\"}",                                        // Latin-1, not UTF-8
       "{\"theme\":\"berry\"}\xFF",  // invalid UTF-8 after the value
       "",                           // empty file
+      // settings too large to reach a page whole
+      R"({"reminders":[{"name":")" + std::string(kMaxSettingsTextBytes, 'n') + R"("}]})",
   };
   for (const auto& content : cases) {
-    SCOPED_TRACE(content);
+    SCOPED_TRACE(content.substr(0, 80));
     put_file(content);
     const Settings loaded = store().load_settings();
     EXPECT_EQ(loaded.reminders.size(), 3u);  // the defaults
@@ -242,6 +244,24 @@ TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   EXPECT_FALSE(written);
   EXPECT_EQ(read_file(file()), kOneReminder);
   EXPECT_EQ(entry_names(folder()), Names{"settings.json"});
+}
+
+// The store never writes what its next load would refuse: settings too large to reach a page
+// whole are not written, and the file keeps what it held. Settings just below that are.
+TEST_F(SettingsStoreTest, SettingsTooLargeForAPageAreNotWritten) {
+  put_file(kOneReminder);
+  Settings big = default_settings();
+  big.reminders[0].message.clear();
+  const std::size_t room = kMaxSettingsTextBytes - settings_to_json_compact(big).size();
+  big.reminders[0].message = std::string(room + 1, 'm');
+  EXPECT_FALSE(store().write_settings_file(big));
+  EXPECT_TRUE(read_file(file()) == kOneReminder);  // (not printed: megabytes on a failure)
+  EXPECT_EQ(entry_names(folder()), Names{"settings.json"});
+
+  big.reminders[0].message.pop_back();
+  ASSERT_EQ(settings_to_json_compact(big).size(), kMaxSettingsTextBytes);
+  ASSERT_TRUE(store().write_settings_file(big));
+  EXPECT_EQ(store().load_settings().reminders[0].message.size(), room);
 }
 
 TEST_F(SettingsStoreTest, WriteIntoABlockedFolderFailsQuietly) {

@@ -11,8 +11,8 @@ import { loaded, reminders } from './settings-access.js';
 import { showModal, closeModal, setOpener } from './modal.js';
 import { renderSettings, rowKey } from './page.js';
 import { renderTimes, normalizeField } from './times.js';
-import { openLayout } from './layout-request.js';
-import { bindEmojiField } from './emoji-picker.js';
+import { openLayout, dropLayoutWait } from './layout-request.js';
+import { bindEmojiField, closeEmojiPicker } from './emoji-picker.js';
 
 export const INTERVAL_CHOICES = [5, 10, 15, 20, 30, 45, 50, 60, 90, 120, 180];
 export const DURATION_CHOICES = [3, 5, 8, 10, 15, 20, 30, 60, 0];
@@ -22,14 +22,6 @@ const DEFAULT_BELL = '🔔';
 // The open editor; replaced on each opening, null once closed. Late answers
 // (file dialogs, the layout editor) check it so they never touch a newer editor.
 let editor = null;
-
-export function isOpenEditor(ed) {
-  return editor === ed;
-}
-
-export function forgetEditor() {
-  editor = null;
-}
 
 function newId() {
   if (globalThis.crypto && typeof crypto.randomUUID === 'function') return crypto.randomUUID();
@@ -178,8 +170,14 @@ export function openEditor(index) {
   const d = isNew ? newReminder() : JSON.parse(JSON.stringify(list[index]));
   d.style = 'image';
   if (!Array.isArray(d.times)) d.times = [];
-  showModal(editorMarkup(d, isNew));
   const ed = { d, index: isNew ? -1 : index };
+  // Once replaced or closed, the editor takes no late answer, its layout
+  // request is dropped and its emoji picker watch ends.
+  showModal(editorMarkup(d, isNew), () => {
+    editor = null;
+    dropLayoutWait();
+    closeEmojiPicker();
+  });
   editor = ed;
   $('f-msg').value = typeof d.message === 'string' ? d.message : '';
   renderTimes(ed);
@@ -228,7 +226,7 @@ export function openEditor(index) {
       /* no sound */
     }
   });
-  $('f-layout').addEventListener('click', () => openLayout(ed));
+  $('f-layout').addEventListener('click', () => openLayout(d, () => editor === ed));
 
   bindEmojiField(ed);
 

@@ -1,5 +1,4 @@
-// Keeping focus across redraws (controls are found again by a stable key),
-// and Tab going round the controls of the page or of its open dialog.
+// Keeping focus across redraws: controls are found again by a stable key.
 // The stable name of a control: its data-key, else its id.
 function keyOf(el) {
   return el instanceof HTMLElement ? el.dataset.key || el.id || null : null;
@@ -21,25 +20,4 @@ export function focusKey(root, key) {
   el.focus({ preventScroll: true });
   el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
   return true;
-}
-
-const TAB_STOPS = 'button, input, select, textarea, a[href], [tabindex]';
-
-function isTabStop(el) {
-  return el.tabIndex >= 0 && !el.disabled && !el.closest('[inert]') &&
-    el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
-}
-
-// Tab past the last control goes to the first, Shift+Tab before the first to
-// the last. Left to the engine, WebKitGTK hands the focus to the window for
-// one press, with nothing shown focused, before it comes back.
-export function wrapTab(e, root) {
-  if (e.key !== 'Tab' || e.defaultPrevented || e.altKey || e.ctrlKey || e.metaKey || !root) return;
-  const stops = [...root.querySelectorAll(TAB_STOPS)].filter(isTabStop);
-  if (!stops.length) return;
-  const at = stops.indexOf(document.activeElement);
-  const next = e.shiftKey ? (at <= 0 ? stops.at(-1) : null) : (at === stops.length - 1 ? stops[0] : null);
-  if (!next) return;
-  e.preventDefault();
-  next.focus();
 }

@@ -3,7 +3,6 @@
 import { SHELL, invoke } from '../../core/ipc.js';
 import { $ } from './controls.js';
 import { isPlainObject } from './settings-access.js';
-import { isOpenEditor } from './editor.js';
 
 export const POSEDIT_KEYS = [
   'posX', 'posY', 'toastW', 'toastH', 'toastLock', 'msgX', 'msgY', 'textW', 'textH',
@@ -29,15 +28,16 @@ function workArea() {
   return { x: num(s.availLeft), y: num(s.availTop), w: num(s.availWidth), h: num(s.availHeight) };
 }
 
-export function openLayout(ed) {
-  const d = ed.d;
+// Asks for the layout of `d`, the working copy of the editor for which
+// `stillOpen` tells whether it is still the open one.
+export function openLayout(d, stillOpen) {
   d.message = $('f-msg').value;
   dropLayoutWait();
   const wait = { unlisten: null };
   layoutWait = wait;
   const onDone = (payload) => {
     // Only the newest request of the editor that is still open takes a result.
-    if (layoutWait !== wait || !isOpenEditor(ed)) return;
+    if (layoutWait !== wait || !stillOpen()) return;
     dropLayoutWait();
     let p = payload;
     if (typeof p === 'string') {

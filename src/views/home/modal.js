@@ -1,21 +1,23 @@
 // The page's dialog container "modal": one editor or the settings sheet at a
-// time, with the page behind it inert and focus returned when it empties.
+// time, with the page behind it inert and focus returned when it empties. The
+// view that fills it hands over what must be undone when it goes, so the
+// modal imports no view.
 import { $ } from './controls.js';
-import { focusKeyIn, focusKey, wrapTab } from './focus.js';
-import { forgetEditor } from './editor.js';
-import { dropLayoutWait } from './layout-request.js';
-import { closeEmojiPicker } from './emoji-picker.js';
+import { wrapTab } from '../../core/tab-wrap.js';
+import { focusKeyIn, focusKey } from './focus.js';
 
 export function modal() {
   return $('modal');
 }
 
-// Whatever "modal" held is being replaced or removed: forget its editor, its
-// pending layout request and its emoji picker watch.
+// The clean-up of what "modal" holds, given by the view that filled it.
+let cleanup = null;
+
+// Whatever "modal" held is being replaced or removed: its view lets go of it.
 function resetModalState() {
-  forgetEditor();
-  dropLayoutWait();
-  closeEmojiPicker();
+  const undo = cleanup;
+  cleanup = null;
+  if (undo) undo();
 }
 
 // The key of the home-page control that opened "modal": focus goes back to it
@@ -26,13 +28,15 @@ export function setOpener(key) {
   opener = key;
 }
 
-// Fills "modal" with an editor or the sheet. The page behind it is inert while
-// it is open, so Tab stays in the dialog that covers it.
-export function showModal(markup) {
+// Fills "modal" with an editor or the sheet; `onGone` runs once when it is
+// replaced or closed. The page behind it is inert while it is open, so Tab
+// stays in the dialog that covers it.
+export function showModal(markup, onGone = null) {
   const app = $('app');
   if (!modal().hasChildNodes()) opener = focusKeyIn(app);
   resetModalState();
   modal().innerHTML = markup;
+  cleanup = onGone;
   app.inert = true;
 }
 

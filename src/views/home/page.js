@@ -9,8 +9,15 @@ import { loaded, reminders } from './settings-access.js';
 import { summary } from './summary.js';
 import { quiet, win } from './window.js';
 import { onGripDown } from './grip.js';
-import { openEditor } from './editor.js';
-import { openAppSettings } from './sheet.js';
+
+// The dialogs the page opens, given by the start: the rows and the add row
+// open the reminder editor, the gear the settings sheet. Those views draw the
+// page again, so the page does not import them.
+let opens = { editor: () => {}, settings: () => {} };
+
+export function setPageDialogs(dialogs) {
+  opens = dialogs;
+}
 
 const GEAR_SVG =
   '<svg class="ic" width="16" height="16" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" ' +
@@ -91,12 +98,12 @@ export function renderSettings() {
   });
   document.querySelector('#app .resize-grip').addEventListener('mousedown', onGripDown);
   $('open-settings').addEventListener('click', () => {
-    if (loaded()) openAppSettings();
+    if (loaded()) opens.settings();
   });
   if (!s) return;
-  $('add').addEventListener('click', () => openEditor(-1));
+  $('add').addEventListener('click', () => opens.editor(-1));
   for (const el of document.querySelectorAll('#app .rmain[data-act="edit"]')) {
-    el.addEventListener('click', () => openEditor(Number(el.dataset.i)));
+    el.addEventListener('click', () => opens.editor(Number(el.dataset.i)));
   }
   for (const box of document.querySelectorAll('#app input[data-toggle]')) {
     box.closest('.toggle').addEventListener('click', (e) => e.stopPropagation());

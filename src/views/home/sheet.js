@@ -15,7 +15,7 @@ import { modal, showModal, closeModal } from './modal.js';
 import { quiet } from './window.js';
 import { renderSettings } from './page.js';
 import { exportTheme, importTheme } from './theme-io.js';
-import { colorControl, bindColorControl } from './color-control.js';
+import { colorControl, bindColorControl } from '../../core/color-control.js';
 
 // Name of a user font from its file path: last path part without .ttf/.otf.
 export function fontNameFromPath(path) {
@@ -263,7 +263,9 @@ export function openAppSettings() {
     persist();
   });
   $('s-export').addEventListener('click', exportTheme);
-  $('s-import').addEventListener('click', importTheme);
+  $('s-import').addEventListener('click', async () => {
+    if (await importTheme()) rebuildIfOpen();
+  });
 }
 
 function bindSlider(id, write) {

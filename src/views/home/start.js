@@ -2,20 +2,20 @@
 // and shows the window; re-applies everything when the settings change wholesale.
 import { afterPaint } from '../../core/dom.js';
 import { settings, loadSettings, onSaveRefused } from '../../state/settings.js';
-import {
-  applyTheme, applyHomeBg, applyTitleColor, applyListColor, applyListFontColor, applyUiScale,
-  applyAlwaysOnTop, applyFonts,
-} from '../../theme/apply.js';
+import { applyAlwaysOnTop } from '../../theme/apply.js';
 import { t, setLang } from '../../i18n/index.js';
 import { loaded } from './settings-access.js';
 import { onDocKeyDown, onDocTab } from './modal.js';
 import { quiet, win, showOnce, onDocDblClick } from './window.js';
 import { onResized } from './height.js';
-import { renderSettings } from './page.js';
-import { rebuildIfOpen } from './sheet.js';
+import { renderSettings, setPageDialogs } from './page.js';
+import { openEditor } from './editor.js';
+import { openAppSettings, rebuildIfOpen } from './sheet.js';
+import { applyAppearance } from './appearance.js';
 
 export async function initSettings() {
   document.body.classList.add('settings-body');
+  setPageDialogs({ editor: openEditor, settings: openAppSettings });
   onSaveRefused(showStoredSettings);
   try {
     await loadSettings();
@@ -51,19 +51,5 @@ function applyStored() {
   setLang(settings.language);
   const fonts = applyAppearance();
   applyAlwaysOnTop();
-  return fonts;
-}
-
-// Every key's appearance again, after the settings changed wholesale.
-// Resolves once the chosen font is loaded.
-export function applyAppearance() {
-  applyTheme(settings.theme);
-  const fonts = applyFonts();
-  applyHomeBg();
-  applyTitleColor();
-  applyListColor();
-  applyListFontColor();
-  applyUiScale();
-  renderSettings();
   return fonts;
 }

@@ -6,8 +6,7 @@ import { t, fmt } from '../../i18n/index.js';
 import { isPlainObject } from './settings-access.js';
 import { filterThemeDoc, MAX_THEME_BYTES } from './theme-filter.js';
 import { quiet } from './window.js';
-import { rebuildIfOpen } from './sheet.js';
-import { applyAppearance } from './start.js';
+import { applyAppearance } from './appearance.js';
 
 function utf8Length(text) {
   return new TextEncoder().encode(text).length;
@@ -40,21 +39,22 @@ export async function exportTheme() {
   }, () => {});
 }
 
+// Resolves to true once a theme was applied (the sheet then shows it).
 export async function importTheme() {
   let reply;
   try {
     reply = await invoke('import_theme');
   } catch {
-    return;
+    return false;
   }
-  if (!isPlainObject(reply) || reply.kind === 'cancelled') return;
+  if (!isPlainObject(reply) || reply.kind === 'cancelled') return false;
   if (reply.kind === 'tooLarge') {
     alertTooLarge();
-    return;
+    return false;
   }
   if (reply.kind === 'invalid' || typeof reply.json !== 'string' || reply.json === '') {
     window.alert(t('themeInvalid'));
-    return;
+    return false;
   }
   try {
     const doc = JSON.parse(reply.json);
@@ -72,9 +72,10 @@ export async function importTheme() {
       }
     }
     applyThemeData(keepOwnBackground(doc, stored));
-    rebuildIfOpen();
+    return true;
   } catch {
     /* silent: what was applied stays */
+    return false;
   }
 }
 

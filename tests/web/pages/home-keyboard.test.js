@@ -199,6 +199,31 @@ const KEYBOARD_PATHS = [
     },
   },
   {
+    name: 'Shift+Tab as WebKitGTK sends it (key "Unidentified", code "Tab") wraps from the first control of the page, the editor and the sheet',
+    async run(p) {
+      // Dispatched by hand it has no default action: only the page's own handling moves the focus.
+      const gtkShiftTab = () =>
+        p.page.evaluate(() =>
+          document.activeElement.dispatchEvent(
+            new KeyboardEvent('keydown', { key: 'Unidentified', code: 'Tab', shiftKey: true, bubbles: true, cancelable: true }),
+          ),
+        );
+      await tabTo(p, '#open-settings');
+      await gtkShiftTab();
+      assert.equal(await focused(p), 'add');
+      await p.page.keyboard.press('Enter');
+      await p.page.focus('#f-x');
+      await gtkShiftTab();
+      assert.equal(await focused(p), 'f-save');
+      await p.page.keyboard.press('Escape');
+      await tabTo(p, '#open-settings');
+      await p.page.keyboard.press('Enter');
+      await p.page.focus('#s-x');
+      await gtkShiftTab();
+      assert.equal(await focused(p), 's-export');
+    },
+  },
+  {
     name: 'each colour is a Tab stop with a ring whose Enter or Space opens the picker; a picked colour shows and saves',
     async run(p) {
       await tabTo(p, '#open-settings');

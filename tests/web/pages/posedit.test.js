@@ -221,7 +221,7 @@ test('panel: typed sizes, scale, background, opacity, alignment, position and di
   await page.fill('#pe-msgbg-color', '#112233');
   assert.equal(await page.getAttribute('.toast-pill', 'class'), 'toast-pill bg-custom');
   assert.equal(await page.locator('#pe-msgbg .on').count(), 0);
-  assert.equal(await page.locator('#pe-msgbg-color.on').count(), 1);
+  assert.equal(await page.locator('#pe-msgbg-color-btn.on').count(), 1);
   await page.fill('#pe-msgbg-op', '40');
 
   await page.click('#pe-align-btn');
@@ -247,6 +247,94 @@ test('panel: typed sizes, scale, background, opacity, alignment, position and di
       '"msgAlign":"tl","dim":true,"message":"Drink"}',
   );
   await p.close();
+});
+
+// Shift+Tab as WebKitGTK delivers it: the key of ISO_Left_Tab is "Unidentified",
+// its code "Tab". Dispatched by hand it has no default action, so only the
+// page's own handling can move the focus.
+const gtkShiftTab = (page) =>
+  page.evaluate(() =>
+    document.activeElement.dispatchEvent(
+      new KeyboardEvent('keydown', { key: 'Unidentified', code: 'Tab', shiftKey: true, bubbles: true, cancelable: true }),
+    ),
+  );
+
+const focusedControl = (page) =>
+  page.evaluate(() => {
+    const el = document.activeElement;
+    return el.id || el.dataset.bg || el.tagName;
+  });
+
+const POSEDIT_KEYBOARD_PATHS = [
+  {
+    name: 'Tab walks the panel, the colour included, and from the dim box straight back to ×',
+    async run(page) {
+      const order = [];
+      for (let i = 0; i < 19; i++) {
+        await page.keyboard.press('Tab');
+        order.push(await focusedControl(page));
+      }
+      assert.deepEqual(order, [
+        'pe-x', 'pe-tw', 'pe-th', 'pe-reset-toast', 'pe-lock', 'pe-textw', 'pe-texth', 'pe-reset-text',
+        'pe-scale', 'none', 'white', 'black', 'pe-msgbg-color-btn', 'pe-msgbg-op', 'pe-align-btn', 'pe-pos',
+        'pe-reset-pos', 'pe-dim', 'pe-x',
+      ]);
+    },
+  },
+  {
+    name: 'Enter on the colour button opens the picker; a picked colour shows on it and styles the pill',
+    async run(page) {
+      await page.evaluate(() => {
+        window.__pickers = 0;
+        // Counted, and kept from opening Chromium's own picker.
+        document.getElementById('pe-msgbg-color').addEventListener('click', (e) => {
+          window.__pickers += 1;
+          e.preventDefault();
+        });
+      });
+      await page.focus('#pe-msgbg-color-btn');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.evaluate(() => window.__pickers), 1);
+      await page.fill('#pe-msgbg-color', '#112233');
+      assert.equal(await page.getAttribute('.toast-pill', 'class'), 'toast-pill bg-custom');
+      assert.equal(await page.$eval('#pe-msgbg-color-btn', (b) => b.style.getPropertyValue('--swatch')), '#112233');
+      assert.equal(await page.locator('#pe-msgbg-color-btn.on').count(), 1);
+    },
+  },
+  {
+    name: 'Shift+Tab from × goes straight to the dim box, also as WebKitGTK sends it',
+    async run(page) {
+      await page.focus('#pe-x');
+      await page.keyboard.press('Shift+Tab');
+      assert.equal(await focusedControl(page), 'pe-dim');
+      await page.focus('#pe-x');
+      await gtkShiftTab(page);
+      assert.equal(await focusedControl(page), 'pe-dim');
+    },
+  },
+  {
+    name: 'Space on the dim box draws the page anew and keeps the focus on the box',
+    async run(page) {
+      await page.focus('#pe-dim');
+      await page.keyboard.press('Space');
+      assert.equal(await page.locator('.posedit-dim').count(), 1);
+      assert.equal(await focusedControl(page), 'pe-dim');
+    },
+  },
+];
+
+test('keyboard paths of the layout editor', async () => {
+  for (const c of POSEDIT_KEYBOARD_PATHS) {
+    const p = await openEditor({ reminder: reminder() });
+    await p.laidOut();
+    try {
+      await c.run(p.page);
+    } catch (err) {
+      err.message = `${c.name}: ${err.message}`;
+      throw err;
+    }
+    await p.close();
+  }
 });
 
 test('popovers: one at a time, closed by a press elsewhere', async () => {

@@ -21,6 +21,7 @@ test('pictures and icons have their sizes', () => {
     ['src/memo-bg.png', 1500, 1500],
     ['src/home-bg.png', 1149, 1281],
     ['native/config/icons/32x32.png', 32, 32],
+    ['native/config/icons/48x48.png', 48, 48],
     ['native/config/icons/128x128.png', 128, 128],
     ['native/config/icons/128x128@2x.png', 256, 256],
   ];

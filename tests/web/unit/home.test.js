@@ -1,7 +1,10 @@
 // Pure helpers of the home view: list summaries, the theme import filter,
-// and the window-height arithmetic.
+// the window-height arithmetic; and the direction of its imports.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { summary, weekdayLabel } from '../../../src/views/home/summary.js';
 import { filterThemeDoc, MAX_THEME_BYTES } from '../../../src/views/home/theme-filter.js';
@@ -227,4 +230,26 @@ test('the theme size limit is the one the native import and export hold', async 
   const header = await readFile(new URL('../../../native/src/app/import_result.hpp', import.meta.url), 'utf8');
   const [, mib] = header.match(/kMaxThemeTextBytes = (\d+)u \* 1024u \* 1024u;/);
   assert.equal(MAX_THEME_BYTES, Number(mib) * 1024 * 1024);
+});
+
+// The views hand each other hooks instead (the modal's clean-up, the page's
+// dialogs), so the start imports the views and the views the small helpers,
+// never back: a module that reaches itself again through its imports is a fault.
+test('the home view imports run one way: no module reaches itself again', () => {
+  const dir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../../src/views/home');
+  const imports = {};
+  for (const file of fs.readdirSync(dir).filter((f) => f.endsWith('.js'))) {
+    const text = fs.readFileSync(path.join(dir, file), 'utf8');
+    imports[file] = [...text.matchAll(/from '\.\/([\w-]+\.js)'/g)].map((m) => m[1]);
+  }
+  assert.ok(imports['start.js'].length > 5, 'the imports are found');
+  const cycles = [];
+  const walk = (file, trail) => {
+    for (const next of imports[file] ?? []) {
+      if (next === trail[0]) cycles.push([...trail, next].join(' -> '));
+      else if (!trail.includes(next)) walk(next, [...trail, next]);
+    }
+  };
+  for (const file of Object.keys(imports)) walk(file, [file]);
+  assert.deepEqual(cycles, []);
 });

@@ -1,5 +1,6 @@
 #include "shell/gtk/gtk_launcher.hpp"
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -55,6 +56,10 @@ bool keep_one_copy_without_bus(GApplication* app) {
 GtkLauncher::GtkLauncher(int argc, char** argv, const PackedBundle& bundle)
     : argc_(argc), argv_(argv), bundle_(bundle) {
   keep_gl_out_of_this_process();
+  // A file-size limit (RLIMIT_FSIZE) below a file being written would end the program with
+  // SIGXFSZ and lose the change unsaid; ignored, the write fails with EFBIG like any refused
+  // write, and the user is told. Child processes (the window host) inherit this.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The pages' large messages (theme images) leave no memory behind in the tray.
   return_large_blocks_when_freed();
   mark_main_thread();

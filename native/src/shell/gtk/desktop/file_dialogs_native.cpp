@@ -70,8 +70,28 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   finish(static_cast<PendingDialog*>(data), std::move(chosen));
 }
 
+// GTK's own dispatch, except for a key released while the focus of its window sits on a widget
+// that is not realized yet. Ctrl+L (or typing "/") in an open dialog focuses the location entry
+// as the key goes down, before the entry is realized; handed the release, GTK complains
+// (Gtk-CRITICAL "WIDGET_REALIZED_FOR_EVENT"). Such a release has nothing to act on.
+void dispatch_event(GdkEvent* event, gpointer) {
+  if (event->type == GDK_KEY_RELEASE) {
+    GtkWidget* target = gtk_get_event_widget(event);
+    GtkWidget* top = target != nullptr ? gtk_widget_get_toplevel(target) : nullptr;
+    GtkWidget* focus = GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+    if (focus != nullptr && !gtk_widget_get_realized(focus)) return;
+  }
+  gtk_main_do_event(event);
+}
+
 void show(GtkFileChooserNative* dialog, Dialogs::PathCallback done, std::string caller,
           const std::shared_ptr<NativeFileDialogs::Open>& open) {
+  // Installed with the first dialog; other windows never see such a release.
+  static const bool filtering = [] {
+    gdk_event_handler_set(dispatch_event, nullptr, nullptr);
+    return true;
+  }();
+  (void)filtering;
   auto* pending = new PendingDialog{dialog, std::move(done), std::move(caller), open};
   open->dialogs.insert(pending);
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);

@@ -18,7 +18,8 @@ namespace chimelo::shell::gtk {
 class LineChannel {
  public:
   /// The largest line either side sends or takes: a theme of 8 MiB (the pages' own limit),
-  /// escaped twice on its way (as an argument text inside a message), with room to spare.
+  /// escaped twice on its way (as an argument text inside a message), with room to spare; and
+  /// the whole settings, which the store keeps to 15 MiB of compact text, escaped once.
   static constexpr std::size_t kMaxLineBytes = 32u << 20;
 
   /// A message, on the main thread; the handler may take what it needs out of it.
