@@ -434,6 +434,49 @@ class Screen(AppTestCase):
         self.until_screen(lambda shot: self.mismatches(shot, old, self.old_place), 10,
                           "editor-after-drag")
 
+    # Spots in the home window: the settings button, and in the settings sheet the Berry theme
+    # swatch (its tooltip is a window of its own) and a spot of the sheet's heading.
+    GEAR, BERRY_SWATCH, SHEET_HEADING = (23, 20), (117, 286), (190, 60)
+
+    def check_settings_tooltip_leaves_the_page_behind(self):
+        desktop = self.start_desktop([reminder()], self.composited)
+        self.item().activate()
+        home = self.wait_window(EN["home"])
+        spin(3)
+
+        def point(spot):
+            desktop.x(["xdotool", "mousemove", "--window", str(home), *map(str, spot)])
+            spin(1)
+
+        point(self.GEAR)
+        desktop.x(["xdotool", "click", "1"])
+        point(self.SHEET_HEADING)
+        x, y, _, _ = geometry(desktop, home)
+        sx, sy = x + self.BERRY_SWATCH[0], y + self.BERRY_SWATCH[1]
+        # Below the swatch, where its tooltip opens (centred under the pointer).
+        around = [(px, py) for px in range(sx - 100, sx + 100, 3)
+                  for py in range(sy + 8, sy + 70, 3)]
+        # The sheet slides in: the page is taken once two screenshots agree.
+        shots = [desktop.screen_pixels()]
+
+        def still(shot):
+            shots.append(shot)
+            return [] if shots[-2].data == shot.data else ["the sheet still moving"]
+
+        self.until_screen(still, 10, "sheet")
+        page = shots[-1]
+        point(self.BERRY_SWATCH)
+        covered = []
+
+        def tooltip_shown(shot):
+            covered[:] = [p for p in around if not near(shot.at(*p), page.at(*p))]
+            return [] if len(covered) > 50 else ["no tooltip over the page"]
+
+        self.until_screen(tooltip_shown, 10, "tooltip")
+        point(self.SHEET_HEADING)
+        self.until_screen(lambda shot: self.mismatches(shot, covered, page.at), 5,
+                          "tooltip-closed")
+
     @staticmethod
     def old_place(x, _):
         return list(editor_backdrop(wallpaper(x)))

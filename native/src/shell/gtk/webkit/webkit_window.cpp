@@ -35,6 +35,19 @@ constexpr std::array<std::pair<std::string_view, GdkWindowEdge>, 8> kEdges{{
     {"NorthWest", GDK_WINDOW_EDGE_NORTH_WEST},
 }};
 
+// Without GL in this process WebKitGTK draws the page with cairo, mirrored top to bottom: of a
+// partial redraw (what a closed tooltip or menu uncovered) it fills the mirror image of the
+// rectangle asked for, and the rectangle itself stays blank. A whole redraw is its own mirror.
+void redraw_whole_window(GdkWindow* window, cairo_region_t* region) {
+  const cairo_rectangle_int_t whole{0, 0, gdk_window_get_width(window),
+                                    gdk_window_get_height(window)};
+  cairo_region_union_rectangle(region, &whole);
+}
+
+void on_window_realize(GtkWidget* window, gpointer) {
+  gdk_window_set_invalidate_handler(gtk_widget_get_window(window), redraw_whole_window);
+}
+
 }  // namespace
 
 WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageChannelHost& host,
@@ -47,6 +60,7 @@ WebKitWindow::WebKitWindow(WebEngine& engine, const AppContext& context, PageCha
       above_everything_(d.above_everything),
       message_box_(d.message_box) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  g_signal_connect(window_, "realize", G_CALLBACK(on_window_realize), nullptr);
   gtk_window_set_title(window_, d.title.c_str());
   gtk_window_set_decorated(window_, d.decorated);
   // An undecorated GTK 3 window on X11 draws no shadow of its own; `shadow` needs nothing.
