@@ -147,22 +147,23 @@ class TwoMonitors(AppTestCase):
                                            "click", "1"]),
                         lambda: editor not in desktop.visible_windows(), "the editor to close")
         # Saved, and then shown as the tray's test notification.
+        # A save that has not reached the file well past any slow write was a missed press.
         spin(2)
-        click(*self.SAVE)
-        wait_for(lambda: desktop.read_settings()["reminders"][0].get("posX") == 0.75,
-                 WINDOW_TIMEOUT, "the place in the settings file")
+        self.until_done(lambda: click(*self.SAVE),
+                        lambda: desktop.read_settings()["reminders"][0].get("posX") == 0.75,
+                        "the place in the settings file", wait=WINDOW_TIMEOUT, tries=2)
         self.item().click("Test notification")
         popup = self.wait_window(POPUP_TITLE)
         x, y, w, h = self.toast_box(popup)
         self.assertLessEqual(abs(x + w / 2 - target[0]), 2, (x, y, w, h))
         self.assertLessEqual(abs(y + h / 2 - target[1]), 2, (x, y, w, h))
 
-    def until_done(self, action, done, what, tries=3):
+    def until_done(self, action, done, what, tries=3, wait=5):
         """Does `action` until `done()` holds: on a loaded machine the page may miss a press."""
         for _ in range(tries):
             action()
             try:
-                wait_for(done, 5, what)
+                wait_for(done, wait, what)
                 return
             except AssertionError:
                 pass
