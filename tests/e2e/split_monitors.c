@@ -12,11 +12,13 @@
 
 static RROutput real_output;
 
-static RROutput made_up_output(void) { return real_output + 0x1000; }
+static RROutput made_up_output(void) {
+  return real_output + 0x1000;
+}
 
-XRRMonitorInfo *XRRGetMonitors(Display *dpy, Window window, Bool get_active, int *nmonitors) {
-  XRRMonitorInfo *(*real)(Display *, Window, Bool, int *) = dlsym(RTLD_NEXT, "XRRGetMonitors");
-  XRRMonitorInfo *found = real(dpy, window, get_active, nmonitors);
+XRRMonitorInfo* XRRGetMonitors(Display* dpy, Window window, Bool get_active, int* nmonitors) {
+  XRRMonitorInfo* (*real)(Display*, Window, Bool, int*) = dlsym(RTLD_NEXT, "XRRGetMonitors");
+  XRRMonitorInfo* found = real(dpy, window, get_active, nmonitors);
   if (!found || *nmonitors < 1 || found[0].noutput < 1) return found;
   real_output = found[0].outputs[0];
   const int width = WidthOfScreen(DefaultScreenOfDisplay(dpy));
@@ -24,12 +26,12 @@ XRRMonitorInfo *XRRGetMonitors(Display *dpy, Window window, Bool get_active, int
   XRRFreeMonitors(found);
 
   /* One block, as Xlib lays it out, so that XRRFreeMonitors frees it. */
-  XRRMonitorInfo *halves = calloc(1, 2 * sizeof(XRRMonitorInfo) + 2 * sizeof(RROutput));
-  RROutput *outputs = (RROutput *)(halves + 2);
-  const char *primary = getenv("SPLIT_MONITORS_PRIMARY");
+  XRRMonitorInfo* halves = calloc(1, 2 * sizeof(XRRMonitorInfo) + 2 * sizeof(RROutput));
+  RROutput* outputs = (RROutput*)(halves + 2);
+  const char* primary = getenv("SPLIT_MONITORS_PRIMARY");
   const Bool right_primary = primary && strcmp(primary, "right") == 0;
   for (int i = 0; i < 2; i++) {
-    XRRMonitorInfo *m = &halves[i];
+    XRRMonitorInfo* m = &halves[i];
     m->name = XInternAtom(dpy, i == 0 ? "LEFT" : "RIGHT", False);
     m->primary = (i == 1) == right_primary;
     m->automatic = True;
@@ -47,8 +49,8 @@ XRRMonitorInfo *XRRGetMonitors(Display *dpy, Window window, Bool get_active, int
   return halves;
 }
 
-XRROutputInfo *XRRGetOutputInfo(Display *dpy, XRRScreenResources *resources, RROutput output) {
-  XRROutputInfo *(*real)(Display *, XRRScreenResources *, RROutput) =
+XRROutputInfo* XRRGetOutputInfo(Display* dpy, XRRScreenResources* resources, RROutput output) {
+  XRROutputInfo* (*real)(Display*, XRRScreenResources*, RROutput) =
       dlsym(RTLD_NEXT, "XRRGetOutputInfo");
   return real(dpy, resources, real_output && output == made_up_output() ? real_output : output);
 }

@@ -106,9 +106,8 @@ class TwoMonitors(AppTestCase):
                         finally:
                             self.doCleanups()
 
-    # Spots in the home window: the reminder's row, and in its editor (scrolled five steps) the
-    # layout and save buttons.
-    ROW, SCROLL_SPOT, EDIT_LAYOUT, SAVE = (200, 198), (190, 250), (187, 224), (328, 369)
+    # The save button in the home window's editor, scrolled as the layout editor left it.
+    SAVE = (328, 369)
 
     def check_place_from_the_editor(self, primary):
         """With the home window on the other monitor, the editor opens over the primary one,
@@ -121,16 +120,7 @@ class TwoMonitors(AppTestCase):
         desktop.x(["xdotool", "windowmove", "--sync", str(home), str(other[0] + 400), "150"])
         spin(3)
 
-        def click(x, y):
-            desktop.x(["xdotool", "mousemove", "--window", str(home), str(x), str(y), "click",
-                       "1"])
-            spin(1.5)
-
-        click(*self.ROW)
-        desktop.x(["xdotool", "mousemove", "--window", str(home), *map(str, self.SCROLL_SPOT),
-                   "click", "--repeat", "5", "--delay", "20", "5"])
-        spin(1)
-        click(*self.EDIT_LAYOUT)
+        test_screen.open_layout_editor(desktop, home)
         editor = wait_for(lambda: [w for w in desktop.visible_windows() if w != home],
                           WINDOW_TIMEOUT, "the layout editor")[0]
         wait_for(lambda: geometry(desktop, editor) == MONITORS[primary], 10,
@@ -149,7 +139,7 @@ class TwoMonitors(AppTestCase):
         # Saved, and then shown as the tray's test notification.
         # A save that has not reached the file well past any slow write was a missed press.
         spin(2)
-        self.until_done(lambda: click(*self.SAVE),
+        self.until_done(lambda: test_screen.click_in(desktop, home, *self.SAVE),
                         lambda: desktop.read_settings()["reminders"][0].get("posX") == 0.75,
                         "the place in the settings file", wait=WINDOW_TIMEOUT, tries=2)
         self.item().click("Test notification")

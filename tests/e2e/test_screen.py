@@ -15,6 +15,27 @@ from desktop import spin, wait_for
 from test_app import EN, POPUP_TITLE, WINDOW_TIMEOUT, AppTestCase, reminder
 from test_pages import geometry
 
+
+def click_in(desktop, window, x, y):
+    """A click at (x, y) inside `window`, then time for the page to take it."""
+    desktop.x(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1"])
+    spin(1.5)
+
+
+# Spots in the home window: the first reminder's row, and in its editor (scrolled five steps)
+# the layout button.
+ROW, SCROLL_SPOT, EDIT_LAYOUT = (200, 198), (190, 250), (187, 224)
+
+
+def open_layout_editor(desktop, home):
+    """From the home window's list, the first reminder's layout editor."""
+    click_in(desktop, home, *ROW)
+    desktop.x(["xdotool", "mousemove", "--window", str(home), *map(str, SCROLL_SPOT), "click",
+               "--repeat", "5", "--delay", "20", "5"])
+    spin(1)
+    click_in(desktop, home, *EDIT_LAYOUT)
+
+
 SCREEN_W, SCREEN_H = 1280, 800
 PANEL_H = 40
 BACKDROP, DIM_ALPHA = (20, 18, 16), 0.55
@@ -386,9 +407,6 @@ class Screen(AppTestCase):
         self.switch_workspace("0")
         self.until_screen(over_the_film, 10, "dimmed-back-on-the-first-workspace")
 
-    # Spots in the home window: the reminder's row, and in its editor (scrolled five steps) the
-    # layout button.
-    ROW, SCROLL_SPOT, EDIT_LAYOUT = (200, 198), (190, 250), (187, 224)
 
     def check_editor_drag_leaves_only_backdrop(self):
         desktop = self.start_desktop([reminder(name="Water", message="Drink")], self.composited)
@@ -398,16 +416,7 @@ class Screen(AppTestCase):
         desktop.x(["xdotool", "windowmove", "--sync", str(home), "880", "360"])
         spin(3)
 
-        def click(x, y):
-            desktop.x(["xdotool", "mousemove", "--window", str(home), str(x), str(y), "click",
-                       "1"])
-            spin(1.5)
-
-        click(*self.ROW)
-        desktop.x(["xdotool", "mousemove", "--window", str(home), *map(str, self.SCROLL_SPOT),
-                   "click", "--repeat", "5", "--delay", "20", "5"])
-        spin(1)
-        click(*self.EDIT_LAYOUT)
+        open_layout_editor(desktop, home)
         wait_for(lambda: [w for w in desktop.visible_windows() if w != home], WINDOW_TIMEOUT,
                  "the layout editor")
         # The toast (200 x 200) starts at the centre; it is dragged down to the left.
