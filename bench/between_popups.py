@@ -162,17 +162,24 @@ def ms(value):
     return "no pixels" if value is None else f"{value:.0f} ms"
 
 
-def main():
+def program_and_seconds(bench_name, option, default):
+    """The built program named by the command line's build folder (or ./build), and the
+    number of seconds given with `option`."""
     args = sys.argv[1:]
-    settle = 60
-    if "--settle" in args:
-        at = args.index("--settle")
-        settle = float(args[at + 1])
+    seconds = default
+    if option in args:
+        at = args.index(option)
+        seconds = float(args[at + 1])
         del args[at:at + 2]
     build = args[0] if args else os.path.join(HERE, "..", "build")
     binary = os.path.join(build, "src", "shell", "zolbe-chimelo")
     if not os.access(binary, os.X_OK):
-        sys.exit(f"between_popups: {binary} is not built")
+        sys.exit(f"{bench_name}: {binary} is not built")
+    return binary, seconds
+
+
+def main():
+    binary, settle = program_and_seconds("between_popups", "--settle", 60)
 
     bench = Bench(binary)
     try:

@@ -25,7 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 
-from between_popups import TOAST_POINTS, Screen  # noqa: E402
+from between_popups import TOAST_POINTS, Screen, program_and_seconds  # noqa: E402
 from desktop import Desktop, process_name, spin, wait_for  # noqa: E402
 from sound_server import tone_dbfs  # noqa: E402
 
@@ -56,16 +56,7 @@ def memory_of(pid):
 
 
 def main():
-    args = sys.argv[1:]
-    listen = 30.0
-    if "--listen" in args:
-        at = args.index("--listen")
-        listen = float(args[at + 1])
-        del args[at:at + 2]
-    build = args[0] if args else os.path.join(HERE, "..", "build")
-    binary = os.path.join(build, "src", "shell", "zolbe-chimelo")
-    if not os.access(binary, os.X_OK):
-        sys.exit(f"long_sound: {binary} is not built")
+    binary, listen = program_and_seconds("long_sound", "--listen", 30.0)
 
     desktop = Desktop(binary)
     try:
