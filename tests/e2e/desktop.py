@@ -288,19 +288,22 @@ class Desktop:
         with open(self.settings_path, encoding="utf-8") as file:
             return json.load(file)
 
-    def launch(self, *args, bus=True, file_size_limit=None):
+    def launch(self, *args, bus=True, file_size_limit=None, umask=None):
         """Starts the program; the first launch is `self.app`. With `bus` false the program
         finds no session bus: its address leads nowhere. `file_size_limit` (bytes) caps every
-        file the program and its children write (RLIMIT_FSIZE)."""
+        file the program and its children write (RLIMIT_FSIZE); `umask` is the program's file
+        mode creation mask."""
         env = dict(self.env)
         if not bus:
             env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.home, "no-bus")
-        limit = None
-        if file_size_limit is not None:
-            def limit():
+
+        def before_exec():
+            if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+            if umask is not None:
+                os.umask(umask)
         process = self._spawn([self.binary, *args], "app", env=env, cwd=self.home,
-                              preexec_fn=limit)
+                              preexec_fn=before_exec)
         if self.app is None:
             self.app = process
         return process

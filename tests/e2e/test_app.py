@@ -53,7 +53,7 @@ class AppTestCase(unittest.TestCase):
     desktop = None
 
     def start(self, settings=None, watcher=True, xembed_tray=False, args=(), bus=True,
-              screen="1280x800x24", env=None, file_size_limit=None):
+              screen="1280x800x24", env=None, file_size_limit=None, umask=None):
         """A fresh desktop with the program started in it; `env` adds to the program's
         environment."""
         self.desktop = Desktop(BINARY, settings=settings, watcher=watcher, screen=screen)
@@ -61,7 +61,7 @@ class AppTestCase(unittest.TestCase):
         if xembed_tray:
             self.desktop.start_xembed_tray()
         self.desktop.env.update(env or {})
-        self.desktop.launch(*args, bus=bus, file_size_limit=file_size_limit)
+        self.desktop.launch(*args, bus=bus, file_size_limit=file_size_limit, umask=umask)
         return self.desktop
 
     def item(self):

@@ -245,8 +245,9 @@ class ThemeFiles(PageTestCase):
         self.fail("the file dialog did not take the typed path")
 
     def test_exported_theme_comes_back_by_import_after_a_change(self):
+        # A user who keeps their files private (umask 077) gets a private theme file.
         desktop = self.start(settings={"language": "en", "titleColor": "#123456",
-                                       "reminders": [reminder()]})
+                                       "reminders": [reminder()]}, umask=0o077)
         path = desktop.home + "/e2e.quibeS2"
         home = self.open_settings_end()
         self.click(home, *self.EXPORT)
@@ -258,6 +259,7 @@ class ThemeFiles(PageTestCase):
         wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0, 10,
                  "the exported theme file")
         self.assertEqual(desktop.visible_windows(), [home])
+        self.assertEqual(os.stat(path).st_mode & 0o777, 0o600)
 
         # Another run with another title colour takes the exported one back.
         self.item().click("Quit")

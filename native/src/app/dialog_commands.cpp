@@ -35,11 +35,11 @@ bool write_theme_file(const std::filesystem::path& path, std::string_view conten
   // What an export killed before its rename left in that folder goes now.
   remove_stale_temporaries_beside(path, ".quibeS2");
   // Through a temporary file and a rename: a full disk leaves a theme file already there whole.
-  // A file replaced keeps its mode (a private one stays private); a new one is for sharing,
-  // readable by others like any file the user saves.
+  // A file replaced keeps its mode (a private one stays private); a new one gets what any file
+  // the user saves gets under their umask.
   return write_file_atomically(
       path, std::string_view(reinterpret_cast<const char*>(sealed.data()), sealed.size()),
-      mode_to_keep(path, kSharedFileMode));
+      mode_to_keep(path, kNewFileMode));
 }
 
 void pick_file(shell::Dialogs& dialogs, std::string_view kind, shell::Responder reply) {

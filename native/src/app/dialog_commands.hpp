@@ -21,8 +21,8 @@ shell::FileFilter theme_file_filter();
 
 // Seals `content` into a theme container and writes it as the whole file at `path`, atomically:
 // on failure a file already at `path` keeps its content. A file replaced keeps its mode; a new
-// one gets 0644. Temporary files that killed exports left in that folder are removed first.
-// Returns whether the write succeeded.
+// one is created as 0666 less the umask. Temporary files that killed exports left in that folder
+// are removed first. Returns whether the write succeeded.
 bool write_theme_file(const std::filesystem::path& path, std::string_view content);
 
 // Asks for one file (filtered by `kind`) and replies its path as a JSON text, or null.

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,9 +104,24 @@ void remove_stale_temporaries_beside(const std::filesystem::path& link_or_file,
 mode_t mode_to_keep(const std::filesystem::path& link_or_file, mode_t fallback) {
   struct stat st {};
   if (::stat(replaced_file(link_or_file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return fallback;
+    return fallback & ~current_umask() & 07777;
   }
   return st.st_mode & 07777;
+}
+
+mode_t current_umask() {
+  // umask(2) can only be read by setting it, which would race with files other threads create;
+  // the kernel also shows it in the process's status.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) != 0) continue;
+    mode_t mask = 0;
+    std::istringstream(line.substr(6)) >> std::oct >> mask;
+    return mask & 0777;
+  }
+  // No /proc (or no such line): the usual mask.
+  return 022;
 }
 
 bool write_file_atomically(const std::filesystem::path& link_or_file, std::string_view data,

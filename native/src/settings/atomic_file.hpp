@@ -10,8 +10,8 @@ namespace chimelo {
 
 // The mode of a new temporary file, kept by the file it becomes unless another is asked for.
 inline constexpr mode_t kPrivateFileMode = 0600;
-// For files the user shares: what a new file gets under the usual umask.
-inline constexpr mode_t kSharedFileMode = 0644;
+// What a program asks for when it creates a file the user keeps: the umask decides the rest.
+inline constexpr mode_t kNewFileMode = 0666;
 
 // Writes `data` to a new temporary file (mode `mode`) in the folder of `target`, flushes its data
 // to disk, and renames it over `target`. On any failure the temporary file is removed, `target`
@@ -35,7 +35,11 @@ void remove_stale_temporaries_beside(const std::filesystem::path& target,
                                      std::string_view extension);
 
 // The mode a write of `target` should keep: that of the regular file it replaces (the one a
-// symlink points to), or `fallback` when there is none yet.
+// symlink points to), or `fallback` less the process's umask when there is none yet, as a file
+// created with `fallback` would get.
 mode_t mode_to_keep(const std::filesystem::path& target, mode_t fallback);
+
+// The process's file mode creation mask, read without changing it.
+mode_t current_umask();
 
 }  // namespace chimelo

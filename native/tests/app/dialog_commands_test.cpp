@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <optional>
@@ -157,20 +158,26 @@ TEST_F(DialogCommands, ExportOntoAFullDiskKeepsTheOldFileWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
-// Written through a private temporary file, a new theme file is still one to share; a file
-// replaced keeps its mode, so a private one is not opened to others.
-TEST_F(DialogCommands, AnExportedThemeIsReadableByOthersUnlessItReplacesAFileOfAnotherMode) {
+// Written through a private temporary file, a new theme file still gets what the user's umask
+// gives any new file; a file replaced keeps its mode, so a private one is not opened to others.
+TEST_F(DialogCommands, AnExportedThemeFollowsTheUmaskUnlessItReplacesAFileOfAnotherMode) {
   using std::filesystem::perms;
+  constexpr perms rw = perms::owner_read | perms::owner_write;
   const struct {
     const char* what;
+    mode_t umask;
     std::optional<perms> before;
     perms after;
   } cases[] = {
-      {"new", std::nullopt,
-       perms::owner_read | perms::owner_write | perms::group_read | perms::others_read},
-      {"private", perms::owner_read | perms::owner_write, perms::owner_read | perms::owner_write},
-      {"group", perms::owner_read | perms::owner_write | perms::group_read | perms::group_write,
-       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write},
+      {"new", 022, std::nullopt, rw | perms::group_read | perms::others_read},
+      {"new-private-umask", 077, std::nullopt, rw},
+      {"new-group-umask", 002, std::nullopt,
+       rw | perms::group_read | perms::group_write | perms::others_read},
+      {"private", 022, rw, rw},
+      {"group", 022, rw | perms::group_read | perms::group_write,
+       rw | perms::group_read | perms::group_write},
+      {"kept-under-private-umask", 077, rw | perms::group_read | perms::others_read,
+       rw | perms::group_read | perms::others_read},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,7 +186,10 @@ TEST_F(DialogCommands, AnExportedThemeIsReadableByOthersUnlessItReplacesAFileOfA
       write_file(path, "an older theme");
       std::filesystem::permissions(path, *c.before);
     }
-    ASSERT_EQ(export_to(path, "theme"), Reply::success("true"));
+    const mode_t old_umask = ::umask(c.umask);
+    const Reply reply = export_to(path, "theme");
+    ::umask(old_umask);
+    ASSERT_EQ(reply, Reply::success("true"));
     EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, c.after);
   }
 }
