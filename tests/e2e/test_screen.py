@@ -528,6 +528,31 @@ class Screen(AppTestCase):
         process.terminate()
         self.until_screen(backdrop(False), 10, "beneath-the-window-gone")
 
+    def check_toast_edges_follow_a_window_closed_beneath(self):
+        """A plain toast's transparent edges over a window that closes while it is up: they
+        then show the wallpaper."""
+        self.start_desktop([reminder(durationSeconds=0, imagePath="/no/such/file.png",
+                                     msgBg="black", message="Stand up", posX=0.3, posY=0.4)],
+                           self.composited)
+        process, _, box = self.start_window(100, 100, 600, 450)
+        popup = self.fire()
+        self.placed(popup)
+
+        def edges(colour):
+            def problems(shot):
+                x, y, w, h = geometry(self.desktop, popup)
+                if not (box[0] < x and x + w < box[0] + box[2] and box[1] < y and
+                        y + h < box[1] + box[3]):
+                    return [f"toast at {x, y, w, h}, not over the window at {box}"]
+                points = [(px, y + 1) for px in range(x + 1, x + w - 1, 5)] + \
+                    [(x + 1, py) for py in range(y + 1, y + h - 1, 5)]
+                return self.mismatches(shot, points, colour)
+            return problems
+
+        self.until_screen(edges(lambda *_: FILM), WINDOW_TIMEOUT, "edges-over-the-window")
+        process.terminate()
+        self.until_screen(edges(lambda x, _: wallpaper(x)), 10, "edges-the-window-gone")
+
     @staticmethod
     def old_place(x, _):
         return list(editor_backdrop(wallpaper(x)))
@@ -540,7 +565,8 @@ class Screen(AppTestCase):
              check_fired_again_in_the_last_moments, check_re_shown_pop_up_on_every_workspace,
              check_toast_over_a_focused_fullscreen_window,
              check_dimmed_toast_follows_a_workspace_switch,
-             check_backdrop_follows_windows_beneath)
+             check_backdrop_follows_windows_beneath,
+             check_toast_edges_follow_a_window_closed_beneath)
 
     def test_pop_up_pixels_with_and_without_a_compositor(self):
         for composited in (False, True):
