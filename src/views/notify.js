@@ -87,6 +87,17 @@ export function placeWindow(rem, area, tw, th, box) {
   return { x: Math.round(x), y: Math.round(y) };
 }
 
+// Where a dimmed toast's centre goes inside its window, which covers the whole monitor `cover`:
+// (posX, posY) of the work area, as the layout editor shows it, not of the whole monitor, whose
+// panels the editor does not cover.
+export function dimCentre(rem, cover, area) {
+  const r = rem || {};
+  return {
+    left: Math.round(area.left - cover.x + fraction(r.posX) * area.width),
+    top: Math.round(area.top - cover.y + fraction(r.posY) * area.height),
+  };
+}
+
 function quietly(fn) {
   try {
     const p = fn();
@@ -211,12 +222,17 @@ export function initNotify() {
     const { root, img } = toast;
     const { tw, th } = computeToastSize(rem, img.naturalWidth, img.naturalHeight, DIM_TARGET);
     sizeToastBox(root, img, tw, th);
-    root.style.left = `${fraction(rem.posX) * 100}%`;
-    root.style.top = `${fraction(rem.posY) * 100}%`;
+    // Native sends the monitor; the page's own screen is the fallback.
+    const whole = rectOf(monitor);
+    const cover = whole ?? { x: 0, y: 0, width: window.screen.width, height: window.screen.height };
+    // A monitor told without its work area is all work area.
+    const area = whole && !rectOf(monitor.work) ? workArea({ work: whole }) : workArea(monitor);
+    const { left, top } = dimCentre(rem, cover, area);
+    root.style.left = `${left}px`;
+    root.style.top = `${top}px`;
     // transform, not translate: the effects animate translate and scale.
     root.style.transform = 'translate(-50%, -50%)';
-    // Native sends the monitor; the screen's own size is the fallback.
-    return rectOf(monitor) ?? { x: 0, y: 0, width: window.screen.width, height: window.screen.height };
+    return cover;
   }
 
   // Sizes, then moves the window (while it is hidden); a move only after the

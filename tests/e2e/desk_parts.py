@@ -1,7 +1,8 @@
 """Parts of a user's desktop for the screen tests, drawn by a small GTK program:
 `wallpaper W H` fills the screen below every window with two colours (left half, right half);
 `panel W HEIGHT` is a top panel that reserves its strip with _NET_WM_STRUT_PARTIAL;
-`fullscreen W H` is a focused fullscreen window of one colour, as a film or a slide show."""
+`fullscreen W H` is a focused fullscreen window of one colour, as a film or a slide show;
+`window W H` is an ordinary window of that colour, for moving around."""
 
 import subprocess
 import sys
@@ -45,7 +46,8 @@ def main(kind, width, height):
         box.pack_start(filled("panel", width, height), False, False, 0)
     else:
         box.pack_start(filled("film", width, height), False, False, 0)
-        window.fullscreen()
+        if kind == "fullscreen":
+            window.fullscreen()
     window.add(box)
     window.move(0, 0)
     window.resize(width, height)

@@ -486,6 +486,73 @@ class Screen(AppTestCase):
         self.until_screen(lambda shot: self.mismatches(shot, covered, page.at), 5,
                           "tooltip-closed")
 
+    def start_window(self, x, y, width, height):
+        """An ordinary window of one colour (FILM) at (x, y); returns it and its box."""
+        process = self.desktop.start_desk_part("window", width, height)
+        window = int(self.desktop.x(["xdotool", "search", "--onlyvisible", "--pid",
+                                     str(process.pid)]).split()[0])
+        return process, window, self.move_window(window, x, y)
+
+    def move_window(self, window, x, y):
+        self.desktop.x(["xdotool", "windowmove", "--sync", str(window), str(x), str(y)])
+        return wait_for(lambda: (lambda b: b if b and b[:2] == (x, y) else None)(
+            geometry(self.desktop, window)), 10, f"the window at {x}, {y}")
+
+    def check_backdrop_follows_windows_beneath(self):
+        """While a dimmed toast is up, windows beneath it appear, move and go: the backdrop
+        shows the desktop as it is now, not as it was when the toast came."""
+        self.start_desktop([reminder(dim=True, durationSeconds=0)], self.composited)
+        self.fire()
+        grid = [(x, y) for x in range(10, SCREEN_W, 45) for y in range(10, SCREEN_H, 35)
+                if abs(x - SCREEN_W / 2) > 190 or abs(y - SCREEN_H / 2) > 190]
+
+        def backdrop(panel, box=None):
+            """The darkened desktop with a top panel or not, and a window at `box` or none; no
+            point near the window's edges."""
+            def inside(x, y, margin=0):
+                return box is not None and box[0] - margin <= x < box[0] + box[2] + margin and \
+                    box[1] - margin <= y < box[1] + box[3] + margin
+            points = [p for p in grid if inside(*p, -8) or not inside(*p, 8)]
+            return lambda shot: self.mismatches(shot, points, lambda x, y: darkened(
+                FILM if inside(x, y) else PANEL if panel and y < PANEL_H else wallpaper(x)))
+
+        self.until_screen(backdrop(False), WINDOW_TIMEOUT, "beneath-at-first")
+        panel = self.desktop.start_desk_part("panel", SCREEN_W, PANEL_H)
+        self.until_screen(backdrop(True), 10, "beneath-a-panel-appeared")
+        process, window, box = self.start_window(100, 300, 300, 200)
+        self.until_screen(backdrop(True, box), 10, "beneath-a-window-appeared")
+        box = self.move_window(window, 850, 300)
+        self.until_screen(backdrop(True, box), 10, "beneath-a-window-moved")
+        panel.terminate()
+        self.until_screen(backdrop(False, box), 10, "beneath-the-panel-gone")
+        process.terminate()
+        self.until_screen(backdrop(False), 10, "beneath-the-window-gone")
+
+    def check_toast_edges_follow_a_window_closed_beneath(self):
+        """A plain toast's transparent edges over a window that closes while it is up: they
+        then show the wallpaper."""
+        self.start_desktop([reminder(durationSeconds=0, imagePath="/no/such/file.png",
+                                     msgBg="black", message="Stand up", posX=0.3, posY=0.4)],
+                           self.composited)
+        process, _, box = self.start_window(100, 100, 600, 450)
+        popup = self.fire()
+        self.placed(popup)
+
+        def edges(colour):
+            def problems(shot):
+                x, y, w, h = geometry(self.desktop, popup)
+                if not (box[0] < x and x + w < box[0] + box[2] and box[1] < y and
+                        y + h < box[1] + box[3]):
+                    return [f"toast at {x, y, w, h}, not over the window at {box}"]
+                points = [(px, y + 1) for px in range(x + 1, x + w - 1, 5)] + \
+                    [(x + 1, py) for py in range(y + 1, y + h - 1, 5)]
+                return self.mismatches(shot, points, colour)
+            return problems
+
+        self.until_screen(edges(lambda *_: FILM), WINDOW_TIMEOUT, "edges-over-the-window")
+        process.terminate()
+        self.until_screen(edges(lambda x, _: wallpaper(x)), 10, "edges-the-window-gone")
+
     @staticmethod
     def old_place(x, _):
         return list(editor_backdrop(wallpaper(x)))
@@ -497,7 +564,9 @@ class Screen(AppTestCase):
              check_first_frame_of_a_cold_pop_up_is_whole, check_three_second_toast_stays_its_time,
              check_fired_again_in_the_last_moments, check_re_shown_pop_up_on_every_workspace,
              check_toast_over_a_focused_fullscreen_window,
-             check_dimmed_toast_follows_a_workspace_switch)
+             check_dimmed_toast_follows_a_workspace_switch,
+             check_backdrop_follows_windows_beneath,
+             check_toast_edges_follow_a_window_closed_beneath)
 
     def test_pop_up_pixels_with_and_without_a_compositor(self):
         for composited in (False, True):
@@ -506,6 +575,39 @@ class Screen(AppTestCase):
                     self.composited = composited
                     try:
                         check(self)
+                    finally:
+                        self.doCleanups()
+
+    def picture_centre(self, x, y):
+        """The centre of the toast's picture, found along the row and the column through
+        (x, y), or None while it is not there."""
+        shot = self.desktop.screen_pixels()
+        xs = [px for px in range(SCREEN_W) if near(shot.at(px, y), PICTURE)]
+        ys = [py for py in range(SCREEN_H) if near(shot.at(x, py), PICTURE)]
+        if len(xs) < 50 or len(ys) < 50:
+            return None
+        return (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+
+    def test_dimmed_and_plain_toasts_at_the_place_in_the_work_area(self):
+        """The layout editor covers the work area (the screen less the panel) and a place is a
+        fraction of it: a toast, dimmed or not, is centred there."""
+        for pos_y in (0.25, 0.75):
+            for dim in (False, True):
+                with self.subTest(posY=pos_y, dim=dim):
+                    try:
+                        folder = tempfile.mkdtemp(prefix="chimelo-picture-")
+                        self.addCleanup(shutil.rmtree, folder, True)
+                        path = os.path.join(folder, "picture.png")
+                        write_picture(path)
+                        self.start_desktop([reminder(
+                            imagePath=path, message="Here", dim=dim, durationSeconds=0,
+                            toastAnim="none", posX=0.3, posY=pos_y)], False, panel=True)
+                        self.fire()
+                        want = (0.3 * SCREEN_W, PANEL_H + pos_y * (SCREEN_H - PANEL_H))
+                        centre = wait_for(lambda: self.picture_centre(*map(round, want)),
+                                          WINDOW_TIMEOUT, "the toast's picture")
+                        self.assertLessEqual(abs(centre[0] - want[0]), 2, centre)
+                        self.assertLessEqual(abs(centre[1] - want[1]), 2, centre)
                     finally:
                         self.doCleanups()
 

@@ -379,14 +379,15 @@ test('effects: classes and exit timing by effect and reduced motion', async () =
   }
 });
 
-test('dimmed: the window covers the monitor native names, the toast centred on posX, posY', async () => {
+test('dimmed: the window covers the monitor native names, the toast centred on posX, posY of its work area', async () => {
+  // A 40 px panel on top: the work area starts 40 px below the monitor's top.
   const monitor = { x: -1920, y: 100, width: 1920, height: 1080, work: { x: -1920, y: 140, width: 1920, height: 1040 } };
   const cases = [
     // [extra keys, monitor told before the first toast or before a later one, width, height, left, top]
-    [{ dim: true }, 'first', '240px', '240px', '50%', '50%'],
-    [{ dim: true, posX: 0.12, posY: 0.88, imagePath: imgs.path('wide.png') }, 'later', '320px', '240px', '12%', '88%'],
+    [{ dim: true }, 'first', '240px', '240px', '960px', '560px'],
+    [{ dim: true, posX: 0.12, posY: 0.88, imagePath: imgs.path('wide.png') }, 'later', '320px', '240px', '230px', '955px'],
     // an image that cannot load: laid out at the default size all the same
-    [{ dim: true, imagePath: '/no/such/file.png' }, 'first', '240px', '240px', '50%', '50%'],
+    [{ dim: true, imagePath: '/no/such/file.png' }, 'first', '240px', '240px', '960px', '560px'],
   ];
   for (const [extra, when, width, height, left, top] of cases) {
     const p = await openNotify({
@@ -416,6 +417,48 @@ test('dimmed: the window covers the monitor native names, the toast centred on p
     assert.equal(await p.page.locator('.overlay-dim > .toast').count(), 1);
     const ops = (await windowOps(p, start)).filter((op) => op !== 'hide');
     assert.deepEqual(ops, ['size 1920x1080', 'position -1920,100', 'show'], JSON.stringify(extra));
+    await p.close();
+  }
+});
+
+test('dimmed: with panels on top and at the bottom, the toast sits where the layout editor showed it', async () => {
+  // The monitor is 1280 x 800; panels take 40 px on top and 30 px at the bottom. The layout
+  // editor covers the work area, so a place is a fraction of it, on screen
+  // (work.x + posX * work.width, work.y + posY * work.height).
+  const work = { x: 0, y: 40, width: 1280, height: 730 };
+  const monitors = [
+    ['monitor at the origin', { x: 0, y: 0, width: 1280, height: 800, work }],
+    ['monitor below another', { x: 0, y: 900, width: 1280, height: 800, work: { ...work, y: 940 } }],
+  ];
+  const cases = [
+    // [posX, posY, centre on screen relative to the monitor's top left]
+    [0.5, 0, [640, 40]],
+    [0.5, 0.25, [640, 223]],
+    [0.3, 0.5, [384, 405]],
+    [0.5, 0.75, [640, 588]],
+    [0.88, 1, [1126, 770]],
+  ];
+  for (const [label, monitor] of monitors) {
+    const p = await openNotify({ payload: { name: 'Before', durationSeconds: 0 } });
+    await p.until('window.show');
+    await p.fire('notify-monitor', JSON.stringify(monitor));
+    let shows = 1;
+    for (const [posX, posY, centre] of cases) {
+      // No entry effect, which moves and scales the toast for a moment.
+      await p.fire('notify-payload', { name: 'Dim', dim: true, durationSeconds: 0, toastAnim: 'none', posX, posY });
+      shows += 1;
+      await p.until('window.show', shows);
+      await p.run(FIRST_FRAME_MS);
+      // The backdrop fills the window, which covers the whole monitor: page pixels are the
+      // monitor's.
+      const box = await p.page.evaluate(() => {
+        const r = document.querySelector('.overlay-dim > .toast').getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2];
+      });
+      assert.deepEqual(box, centre, `${label}, posX ${posX}, posY ${posY}`);
+    }
+    const ops = (await windowOps(p)).filter((op) => op.startsWith('position'));
+    assert.equal(ops.at(-1), `position ${monitor.x},${monitor.y}`, label);
     await p.close();
   }
 });

@@ -7,7 +7,8 @@ namespace chimelo::shell::gtk {
 
 namespace {
 
-// Time the windows that our window covered get to repaint themselves after it is taken down.
+// Time the windows that our window covered get to repaint themselves after it is taken down or
+// the desktop changed beneath it; a change meanwhile (a window being dragged) starts it again.
 constexpr guint kRepaintMs = 150;
 
 }  // namespace
@@ -21,9 +22,10 @@ ScreenBehind::ScreenBehind(GtkWindow* window)
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "unmap", G_CALLBACK(on_unmap), this);
   g_signal_connect(screen_, "composited-changed", G_CALLBACK(on_composited_changed), this);
-  // The window manager announces a workspace switch on the root window.
-  gdk_window_set_events(root_,
-                        GdkEventMask(gdk_window_get_events(root_) | GDK_PROPERTY_CHANGE_MASK));
+  // The window manager announces a workspace switch on the root window, and X the windows that
+  // map, unmap, move or go among its children.
+  gdk_window_set_events(root_, GdkEventMask(gdk_window_get_events(root_) |
+                                            GDK_PROPERTY_CHANGE_MASK | GDK_SUBSTRUCTURE_MASK));
   gdk_window_add_filter(root_, on_root_event, this);
 }
 
@@ -87,12 +89,10 @@ void ScreenBehind::release() {
   capture_ = nullptr;
 }
 
-void ScreenBehind::follow_workspace_switch() {
-  GtkWidget* widget = GTK_WIDGET(window_);
-  if (!capture_ || !gtk_widget_get_mapped(widget) || gdk_screen_is_composited(screen_)) return;
-  // The other workspace's windows are mapped now, beneath ours: from here on they paint whole
-  // pictures of themselves, and a moment later those make the new capture. Until then the
-  // window keeps the old one rather than blink.
+void ScreenBehind::follow_desktop() {
+  // The windows now beneath ours paint whole pictures of themselves from here on, and a moment
+  // after the last change those make the new capture. Until then the window keeps the old one
+  // rather than blink.
   if (!beneath_) beneath_ = std::make_unique<WindowsBeneath>(screen_);
   if (recompose_source_) g_source_remove(recompose_source_);
   recompose_source_ = g_timeout_add(kRepaintMs, recompose, this);
@@ -116,14 +116,46 @@ gboolean ScreenBehind::recompose(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+bool ScreenBehind::changes_beneath(const GdkXEvent* native) {
+  const auto& event = *static_cast<const XEvent*>(native);
+  GtkWidget* widget = GTK_WIDGET(window_);
+  if (!capture_ || !gtk_widget_get_mapped(widget) || gdk_screen_is_composited(screen_)) {
+    return false;
+  }
+  const Window root = GDK_WINDOW_XID(root_);
+  Window changed = 0;
+  switch (event.type) {
+    case PropertyNotify:
+      // The other workspace's windows are mapped now, beneath ours.
+      return event.xproperty.atom == gdk_x11_get_xatom_by_name_for_display(
+                                         gdk_screen_get_display(screen_), "_NET_CURRENT_DESKTOP");
+    case MapNotify:
+      if (event.xmap.event != root) return false;
+      changed = event.xmap.window;
+      break;
+    case UnmapNotify:
+      if (event.xunmap.event != root) return false;
+      changed = event.xunmap.window;
+      break;
+    case ConfigureNotify:
+      if (event.xconfigure.event != root) return false;
+      changed = event.xconfigure.window;
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.event != root) return false;
+      changed = event.xdestroywindow.window;
+      break;
+    default:
+      return false;
+  }
+  // Our window's own moves and sizes change nothing beneath it: the capture is of the screen.
+  if (!own_) own_ = top_level_window(gtk_widget_get_window(widget));
+  return changed != own_;
+}
+
 GdkFilterReturn ScreenBehind::on_root_event(GdkXEvent* native, GdkEvent*, gpointer data) {
   auto* self = static_cast<ScreenBehind*>(data);
-  const auto* event = static_cast<const XEvent*>(native);
-  if (event->type == PropertyNotify &&
-      event->xproperty.atom == gdk_x11_get_xatom_by_name_for_display(
-                                   gdk_screen_get_display(self->screen_), "_NET_CURRENT_DESKTOP")) {
-    self->follow_workspace_switch();
-  }
+  if (self->changes_beneath(native)) self->follow_desktop();
   return GDK_FILTER_CONTINUE;
 }
 
@@ -148,6 +180,7 @@ gboolean ScreenBehind::on_configure(GtkWidget* widget, GdkEventConfigure*, gpoin
 
 void ScreenBehind::on_unmap(GtkWidget*, gpointer data) {
   auto* self = static_cast<ScreenBehind*>(data);
+  self->own_ = 0;
   self->stop_following();
   self->release();
 }

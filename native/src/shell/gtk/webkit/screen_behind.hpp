@@ -4,8 +4,9 @@
 // painted beneath the page: a translucent backdrop then darkens the user's desktop, and a
 // toast's rounded corners show the desktop around them. When a compositor starts, the capture
 // goes and real transparency takes over; when it stops while the window is up, the window is
-// taken down for a moment to capture what lies behind it. When the user switches workspaces
-// while it is up, the capture is made anew from the windows now beneath it. Main thread only.
+// taken down for a moment to capture what lies behind it. When the user switches workspaces,
+// or a window beneath appears, goes or moves while it is up, the capture is made anew from the
+// windows now beneath it. Main thread only.
 #pragma once
 
 #include <cairo.h>
@@ -44,7 +45,10 @@ class ScreenBehind {
   /// Takes `picture` (device pixels) as the capture.
   void keep(cairo_surface_t* picture);
   void release();
-  void follow_workspace_switch();
+  /// Whether a root event says that what lies beneath the window may have changed.
+  bool changes_beneath(const GdkXEvent* event);
+  /// Makes the capture anew once the desktop has been still for a moment.
+  void follow_desktop();
   void stop_following();
 
   GtkWindow* window_;
@@ -52,9 +56,11 @@ class ScreenBehind {
   GdkWindow* root_;
   cairo_surface_t* capture_ = nullptr;
   guint recapture_source_ = 0;
-  /// While a new capture after a workspace switch is being made.
+  /// While a new capture after a change beneath is being made.
   std::unique_ptr<WindowsBeneath> beneath_;
   guint recompose_source_ = 0;
+  /// The window's own top-level X window while it is mapped (0: not looked up yet).
+  unsigned long own_ = 0;
 };
 
 }  // namespace chimelo::shell::gtk

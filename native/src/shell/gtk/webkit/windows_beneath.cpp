@@ -80,9 +80,15 @@ void paint_window(Display* display, Window window, cairo_t* cr) {
   XFreePixmap(display, pixmap);
 }
 
+// The one redirection of the root's children that every instance shares: X refuses a second
+// one from the same client. Main thread only.
+int users = 0;
+bool redirected = false;
+
 }  // namespace
 
 WindowsBeneath::WindowsBeneath(GdkScreen* screen) : screen_(screen) {
+  if (users++ > 0) return;
   GdkDisplay* display = gdk_screen_get_display(screen_);
   if (!GDK_IS_X11_DISPLAY(display)) return;
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
@@ -95,11 +101,12 @@ WindowsBeneath::WindowsBeneath(GdkScreen* screen) : screen_(screen) {
   gdk_x11_display_error_trap_push(display);
   XCompositeRedirectSubwindows(xdisplay, GDK_WINDOW_XID(gdk_screen_get_root_window(screen_)),
                                CompositeRedirectAutomatic);
-  redirected_ = gdk_x11_display_error_trap_pop(display) == 0;
+  redirected = gdk_x11_display_error_trap_pop(display) == 0;
 }
 
 WindowsBeneath::~WindowsBeneath() {
-  if (!redirected_) return;
+  if (--users > 0 || !redirected) return;
+  redirected = false;
   GdkDisplay* display = gdk_screen_get_display(screen_);
   gdk_x11_display_error_trap_push(display);
   XCompositeUnredirectSubwindows(GDK_DISPLAY_XDISPLAY(display),
@@ -108,8 +115,20 @@ WindowsBeneath::~WindowsBeneath() {
   gdk_x11_display_error_trap_pop_ignored(display);
 }
 
+unsigned long top_level_window(GdkWindow* window) {
+  if (!window || !GDK_IS_X11_WINDOW(window)) return 0;
+  GdkDisplay* display = gdk_window_get_display(window);
+  gdk_x11_display_error_trap_push(display);
+  const Window found =
+      top_level(GDK_DISPLAY_XDISPLAY(display),
+                GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_window_get_screen(window))),
+                GDK_WINDOW_XID(window));
+  gdk_x11_display_error_trap_pop_ignored(display);
+  return found;
+}
+
 cairo_surface_t* WindowsBeneath::picture(GdkWindow* window) const {
-  if (!redirected_ || !window) return nullptr;
+  if (!redirected || !window) return nullptr;
   GdkDisplay* display = gdk_screen_get_display(screen_);
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
   const Window root = GDK_WINDOW_XID(gdk_screen_get_root_window(screen_));

@@ -3,7 +3,7 @@
 // keep whole pictures of themselves: while an instance lives, every top-level window is
 // redirected to a picture of its own, which the X server still draws to the screen as before.
 // Windows mapped or exposed meanwhile paint themselves whole. The picture then stacks those of
-// the windows beneath ours. Main thread only.
+// the windows beneath ours. Several instances at once share one redirection. Main thread only.
 #pragma once
 
 #include <cairo.h>
@@ -24,7 +24,10 @@ class WindowsBeneath {
 
  private:
   GdkScreen* screen_;
-  bool redirected_ = false;
 };
+
+/// The X window that stands for `window` among the root window's children: the window itself,
+/// or the window manager's frame around it. 0 when X cannot tell.
+unsigned long top_level_window(GdkWindow* window);
 
 }  // namespace chimelo::shell::gtk
