@@ -5,6 +5,7 @@
 #include <atomic>
 #include <iostream>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -158,17 +159,23 @@ void GstSoundPlayer::begin(bool beep, std::string path, Started started) {
   watch(start_limit_);
   set_playing(true);
   ++threads_running_;
-  std::thread([job = std::move(job)]() mutable {
-    run(job);
-    job.reset();
+  try {
+    std::thread([job]() mutable {
+      run(job);
+      job.reset();
+      --threads_running_;
+    }).detach();
+  } catch (const std::system_error& error) {
     --threads_running_;
-  }).detach();
+    post(*job, Heard::failed, std::string("no thread for the sound: ") + error.what());
+  }
 }
 
 void GstSoundPlayer::post(const Job& job, Heard kind, std::string why) {
   auto* note = new Note{job.link, job.id, kind, std::move(why)};
   // Always queued, never run here: the player is the main thread's.
   GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
   g_source_set_callback(
       source,
       [](gpointer data) -> gboolean {
