@@ -72,10 +72,18 @@ class Gate {
   }
   void wait() {
     std::unique_lock lock(mutex_);
+    ++held_;
     opened_.wait(lock, [&] { return open_; });
+    --held_;
+  }
+  /// How many are held at the gate now.
+  int held() {
+    std::lock_guard lock(mutex_);
+    return held_;
   }
 
  private:
+  int held_ = 0;
   std::mutex mutex_;
   std::condition_variable opened_;
   bool open_ = true;
@@ -293,7 +301,9 @@ TEST_F(GstSoundPlayerTest, ASinkThatNeverStartsHoldsNoCallAndIsGivenUpInTime) {
   sound.beep();
   sound.stop();
   EXPECT_EQ(changes_, (std::vector<bool>{true, false, true, false}));
+  const int held = gate.held();
   sound.play(at("long.wav"), nullptr);
+  ASSERT_TRUE(pump_until([&] { return gate.held() > held; }));
   player_.reset();  // with a sound still held
   EXPECT_GE(GstSoundPlayer::threads_running(), 1) << "held sounds are left to their threads";
 }
@@ -301,9 +311,11 @@ TEST_F(GstSoundPlayerTest, ASinkThatNeverStartsHoldsNoCallAndIsGivenUpInTime) {
 TEST_F(GstSoundPlayerTest, WithTooManySoundsStuckANewOneIsRefusedAtOnce) {
   hold(Hold::start);
   auto& sound = player();
-  while (GstSoundPlayer::threads_running() < GstSoundPlayer::kMaxEnding) {
+  for (int stuck = 1; stuck <= GstSoundPlayer::kMaxEnding; ++stuck) {
     sound.play(at("long.wav"), nullptr);
+    ASSERT_TRUE(pump_until([&] { return gate.held() == stuck; }));
   }
+  ASSERT_EQ(GstSoundPlayer::threads_running(), GstSoundPlayer::kMaxEnding);
   std::vector<Status> refused;
   sound.play(at("long.wav"), answer_into(refused));
   ASSERT_EQ(refused.size(), 1u);
