@@ -20,7 +20,7 @@ gi.require_version("Gio", "2.0")
 gi.require_version("GLib", "2.0")
 from gi.repository import GLib  # noqa: E402
 
-from sound_server import Recording, daemon_command  # noqa: E402
+from sound_server import Recording, SilentServer, daemon_command  # noqa: E402
 from tray_host import TrayHost  # noqa: E402
 
 SETTINGS_DIR = "ZOLBE-Chimelo"
@@ -82,6 +82,7 @@ class Desktop:
         self.host = None
         self.compositor = None
         self.recording = None
+        self.silent_server = None
         self._log_index = 0
         self.env = self._environment()
         width, height = screen.split("x")[:2]
@@ -232,8 +233,19 @@ class Desktop:
         wait_for(self.recording.started, 10, "the sink's monitor to be recorded")
         return self.recording
 
+    def start_silent_sound_server(self):
+        """A sound server that accepts and never answers (see sound_server.py), in place of
+        the real one; call it before launching the program. Returns the SilentServer."""
+        path = os.path.join(self.home, "silent-pulse")
+        self.silent_server = SilentServer(path)
+        self.env.update(PULSE_SERVER=f"unix:{path}")
+        return self.silent_server
+
     def close(self):
         self.stop_watcher()
+        if self.silent_server is not None:
+            self.silent_server.close()
+            self.silent_server = None
         if self.recording is not None:
             self.recording.stop()
             self.recording = None

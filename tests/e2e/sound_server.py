@@ -4,10 +4,15 @@ Desktop.start_sound_server() runs one per desktop (its own runtime folder and so
 and points the program's environment at it; everything played there is recorded from the
 sink's monitor, each block stamped with the moment it arrived, so a test can ask how loud it
 was around a moment on its own clock and at which pitch.
+
+Desktop.start_silent_sound_server() puts a hung server in its place instead (SilentServer): a
+socket that accepts every connection and never answers.
 """
 
 import array
 import math
+import os
+import socket
 import statistics
 import subprocess
 import threading
@@ -76,6 +81,47 @@ class Recording:
         self.process.wait(timeout=5)
         self._reader.join(timeout=5)
         self.process.stdout.close()
+
+
+class SilentServer:
+    """A sound server that has hung: it accepts connections on its socket and never answers,
+    so a client waits for its own connect timeout. Counts the connections it took."""
+
+    def __init__(self, path):
+        self.path = path
+        self._listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self._listener.bind(path)
+        self._listener.listen(64)
+        self._held = []
+        self._lock = threading.Lock()
+        self._accepting = threading.Thread(target=self._accept, daemon=True)
+        self._accepting.start()
+
+    def _accept(self):
+        while True:
+            try:
+                connection, _ = self._listener.accept()
+            except OSError:
+                return  # closed
+            with self._lock:
+                self._held.append(connection)
+
+    @property
+    def connections(self):
+        with self._lock:
+            return len(self._held)
+
+    def close(self):
+        # Closing alone does not wake a thread blocked in accept().
+        self._listener.shutdown(socket.SHUT_RDWR)
+        self._listener.close()
+        self._accepting.join(timeout=5)
+        with self._lock:
+            for connection in self._held:
+                connection.close()
+            self._held.clear()
+        if os.path.exists(self.path):
+            os.unlink(self.path)
 
 
 def loudest_dbfs(samples):

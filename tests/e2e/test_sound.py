@@ -1,7 +1,8 @@
 """What a user with speakers hears: each desktop has its own sound server, recorded while the
 program runs. A toast must sound (or stay silent) around the moment it appears, a long file
 must start as fast as a short one and play to its end, one sound at a time, and the reminder
-editor's preview button must play the chosen file."""
+editor's preview button must play the chosen file. A sound server that has hung may silence
+the sound, never hold up a toast or a window."""
 
 import datetime
 import os
@@ -11,6 +12,7 @@ import time
 from desktop import Desktop, spin, wait_for
 from sound_server import loudest_dbfs, pitch_hz, tone_dbfs
 from test_app import BINARY, EN, POPUP_TITLE, WINDOW_TIMEOUT, AppTestCase, reminder
+from test_window_host import FAILURE_BOX
 
 AUDIBLE_DBFS = -40
 BEEP_HZ = 660
@@ -239,3 +241,44 @@ class EditorPreview(SoundTestCase):
         self.assertIsNotNone(began, "the second preview never started")
         self.assertLess(self.tone_between(BODY_HZ, began + 0.2, began + 1.5), ABSENT_DBFS,
                         "the first preview still played under the second")
+
+
+class StuckSoundServer(AppTestCase):
+    # A 3 s toast is gone well within this; a host held by the sound server kept it 25 s.
+    TOAST_GONE = 10
+    # The sound's start bound (10 s) and the host's linger (8 s), with room to spare.
+    HOST_GONE = 40
+    # What the program says when it ends a host that stopped answering.
+    HOST_HUNG = ("stopped answering", "did not answer")
+
+    def test_toasts_and_the_home_window_keep_their_time(self):
+        for name, sound in (("sound file", "wav"), ("built-in beep", None)):
+            with self.subTest(name):
+                self.desktop = desktop = Desktop(BINARY)
+                self.addCleanup(desktop.close)
+                server = desktop.start_silent_sound_server()
+                path = make_tone(os.path.join(desktop.home, "소리 #1.wav"), 440) if sound else ""
+                desktop.write_settings({"language": "en", "reminders": [reminder(
+                    soundOn=True, soundPath=path, durationSeconds=3)]})
+                desktop.launch()
+                for toast in (1, 2):
+                    self.item().click("Test notification")
+                    self.wait_window(POPUP_TITLE)
+                    wait_for(lambda: not desktop.window_with_title(POPUP_TITLE), self.TOAST_GONE,
+                             f"toast {toast} to hide in its time")
+                    spin(1)
+                # The sound was asked of the hung server: it is what was under test.
+                self.assertGreater(server.connections, 0, "the sound server was never tried")
+                self.item().activate()
+                home = self.wait_window(EN["home"])
+                # A sound that never began holds the host no longer than its start bound: with
+                # its last window closed, the host ends after its linger.
+                desktop.close_window(home)
+                wait_for(lambda: not desktop.window_host_running(), self.HOST_GONE,
+                         "the window host to end")
+                output = desktop.output(desktop.app)
+                for said in self.HOST_HUNG:
+                    self.assertNotIn(said, output)
+                self.assertFalse([w for w in desktop.visible_windows(desktop.app.pid)
+                                  if desktop.title(w) == FAILURE_BOX], "the user was told of a hang")
+                self.doCleanups()

@@ -24,7 +24,7 @@ TEST(AppContext, BuiltInValues) {
   EXPECT_EQ(c.default_icon->width, 32u);
   EXPECT_EQ(c.default_icon->height, 32u);
   EXPECT_EQ(c.default_icon->rgba.size(), 4096u);
-  EXPECT_EQ(c.grants.granted().size(), 107u);
+  EXPECT_EQ(c.grants.granted().size(), 108u);
   EXPECT_EQ(c.page_scripts.size(), 3u);
   EXPECT_NE(c.transport_script.find("__SHELL_TRANSPORT__"), std::string::npos);
   EXPECT_NE(c.page_scripts[0].find("__SHELL__"), std::string::npos);

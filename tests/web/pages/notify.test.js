@@ -29,17 +29,13 @@ function overrideScreen(values) {
   }
 }
 
-// Records each beep the page starts through Web Audio; the files are the shell's to play.
+// The page never sounds by itself (the shell plays every sound): any use of Web Audio is
+// recorded, to be caught.
 function stubAudio() {
-  window.__sound = [];
+  window.__webAudio = 0;
   window.AudioContext = function FakeContext() {
-    window.__sound.push(['beep']);
-    const param = { setValueAtTime() {}, exponentialRampToValueAtTime() {}, value: 0 };
-    this.currentTime = 0;
-    this.destination = {};
-    this.createOscillator = () => ({ frequency: param, connect() {}, start() {}, stop() {} });
-    this.createGain = () => ({ gain: param, connect() {} });
-    this.close = () => Promise.resolve();
+    window.__webAudio += 1;
+    throw new Error('no Web Audio here');
   };
 }
 
@@ -92,8 +88,14 @@ async function openNotify(opts = {}) {
           overlay: document.body.classList.contains('overlay'),
         };
       }),
-    // What sounded, in order: the shell's sound calls and the page's own beeps.
-    sound: () => page.evaluate(() => window.__sound),
+    // What sounded, in order: the shell's sound calls, and any Web Audio the page used.
+    sound: () =>
+      page.evaluate(() => [
+        ...window.__FAKE__.calls
+          .filter((c) => c.cmd.startsWith('sound.'))
+          .map((c) => (c.args && Object.keys(c.args).length ? [c.cmd, c.args] : [c.cmd])),
+        ...Array(window.__webAudio).fill(['web audio']),
+      ]),
   });
 }
 
@@ -497,7 +499,7 @@ test('prepared: laid out in the hidden window, and only shown when the same remi
   await p.until('window.show');
   await p.run(FIRST_FRAME_MS);
   assert.deepEqual(await windowOps(p, from), ['show']);
-  assert.deepEqual(await p.sound(), [['beep']]);
+  assert.deepEqual(await p.sound(), [['sound.beep']]);
   await p.run(3000 + 180 + EMPTY_FRAME_MS);
   assert.equal(await p.count('window.hide'), 1);
 
@@ -629,10 +631,10 @@ test('sound: with the first frame on screen; off, the beep, the file, and the be
   const cases = [
     // (reminder keys, what the shell answers to sound.play, what sounds)
     [{ soundOn: false, soundPath: file }, null, []],
-    [{ soundOn: true, soundPath: '' }, null, [['sound.stop'], ['beep']]],
-    [{}, null, [['sound.stop'], ['beep']]],
+    [{ soundOn: true, soundPath: '' }, null, [['sound.beep']]],
+    [{}, null, [['sound.beep']]],
     [{ soundOn: true, soundPath: file }, null, [['sound.play', { path: file }]]],
-    [{ soundOn: true, soundPath: file }, { error: 'no decoder' }, [['sound.play', { path: file }], ['beep']]],
+    [{ soundOn: true, soundPath: file }, { error: 'no decoder' }, [['sound.play', { path: file }], ['sound.beep']]],
   ];
   for (const [keys, answer, want] of cases) {
     const p = await openNotify({
@@ -640,23 +642,16 @@ test('sound: with the first frame on screen; off, the beep, the file, and the be
       hold: ['window.show'],
       replies: answer ? { 'sound.play': answer } : {},
     });
-    await p.page.evaluate(() => {
-      const send = window.__SHELL_TRANSPORT__.call;
-      window.__SHELL_TRANSPORT__.call = (text) => {
-        const req = JSON.parse(text);
-        if (req.cmd.startsWith('sound.')) {
-          window.__sound.push(Object.keys(req.args).length ? [req.cmd, req.args] : [req.cmd]);
-        }
-        return send(text);
-      };
-    });
     await p.until('window.show');
     await p.run(500);
     assert.deepEqual(await p.sound(), [], 'nothing sounds before the toast is on screen');
     await p.release();
     await p.run(FIRST_FRAME_MS);
     // Wait for what should sound, then a little longer for anything extra.
-    await p.page.waitForFunction((n) => window.__sound.length >= n, want.length);
+    await p.page.waitForFunction(
+      (n) => window.__FAKE__.calls.filter((c) => c.cmd.startsWith('sound.')).length >= n,
+      want.length,
+    );
     await p.run(50);
     await p.page.waitForTimeout(50);
     assert.deepEqual(await p.sound(), want, JSON.stringify([keys, answer]));

@@ -78,6 +78,7 @@ class LoggedSound final : public SoundPlayer {
     log.push_back("play " + path);
     pending = std::move(started);
   }
+  void beep() override { log.push_back("beep"); }
   void stop() override { log.push_back("stop"); }
   void on_playing_changed(PlayingChanged changed) override { changed_ = std::move(changed); }
   void say_playing(bool playing) {
@@ -216,12 +217,15 @@ TEST_F(WindowHostTest, PagesSoundsPlayInTheHostWhichTellsTheTrayWhileOnePlays) {
   views_.host->run_builtin("notify", PageRequest{2, "sound.play", {{"path", 7}}}, keep);
   views_.host->run_builtin("notify", PageRequest{3, "sound.play", json::object()}, keep);
   views_.host->run_builtin("notify", PageRequest{4, "sound.stop", json::object()}, keep);
-  ASSERT_EQ(replies.size(), 4u);
+  // The beep is answered at once: the page never waits on the sound system.
+  views_.host->run_builtin("notify", PageRequest{5, "sound.beep", json::object()}, keep);
+  ASSERT_EQ(replies.size(), 5u);
   EXPECT_EQ(replies[0], Reply::error("no decoder"));
   EXPECT_FALSE(replies[1].ok);
   EXPECT_FALSE(replies[2].ok);
   EXPECT_EQ(replies[3], Reply::success("null"));
-  EXPECT_EQ(sound_.log, (std::vector<std::string>{"play /s/a.mp3", "stop"}));
+  EXPECT_EQ(replies[4], Reply::success("null"));
+  EXPECT_EQ(sound_.log, (std::vector<std::string>{"play /s/a.mp3", "stop", "beep"}));
 
   sound_.say_playing(true);
   sound_.say_playing(false);

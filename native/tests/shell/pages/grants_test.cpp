@@ -127,7 +127,8 @@ const std::set<std::string, std::less<>> kGranted = {
     "dialog.message",
     "dialog.open",
     "dialog.save",
-    // sound files, played by the window host
+    // sounds, played by the window host
+    "sound.beep",
     "sound.play",
     "sound.stop",
 };
@@ -143,7 +144,7 @@ Grants builtin_grants() {
 
 TEST(Grants, BuiltInCapabilityGrantsExactlyTheListedCommands) {
   const Grants grants = builtin_grants();
-  ASSERT_EQ(kGranted.size(), 107u);
+  ASSERT_EQ(kGranted.size(), 108u);
   EXPECT_EQ(grants.granted(), kGranted);
 }
 

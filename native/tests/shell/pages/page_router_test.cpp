@@ -28,6 +28,7 @@ TEST(PageRouter, RoutesByGrantAndOrigin) {
       {own, "window.inner_size", Kind::builtin},
       {own, "event.listen", Kind::builtin},
       {own, "event.emit", Kind::builtin},
+      {own, "sound.beep", Kind::builtin},
       {own, "sound.play", Kind::builtin},
       {own, "sound.stop", Kind::builtin},
       // granted, not carried out by this shell

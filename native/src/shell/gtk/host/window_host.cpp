@@ -175,6 +175,11 @@ void WindowHost::dispatch_app_command(std::string_view label, std::string_view c
 void WindowHost::run_builtin(std::string_view label, const PageRequest& request, Responder reply) {
   // Sounds play here, beside the pages: the tray never loads the media framework.
   if (request.cmd == "sound.play") return play_sound(request.args, std::move(reply));
+  // Answered at once: the page never waits on the sound system.
+  if (request.cmd == "sound.beep") {
+    sound_.beep();
+    return reply(Reply::success("null"));
+  }
   if (request.cmd == "sound.stop") {
     sound_.stop();
     return reply(Reply::success("null"));

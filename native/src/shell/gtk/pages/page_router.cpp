@@ -6,10 +6,11 @@ namespace chimelo::shell::gtk {
 
 namespace {
 
-constexpr std::array<std::string_view, 17> kImplemented{
+constexpr std::array<std::string_view, 18> kImplemented{
     "event.emit",
     "event.listen",
     "event.unlisten",
+    "sound.beep",
     "sound.play",
     "sound.stop",
     "window.close",

@@ -1,5 +1,6 @@
-// What plays the pages' sound files in the window host: one sound at a time, streamed from the
-// file, never read whole. Main thread only.
+// What plays the pages' sounds in the window host: one sound at a time, a file streamed as it
+// plays (never read whole) or the built-in beep. Main thread only, and it never waits there on
+// the sound system: a stuck sound server silences the sound, never the loop.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,9 @@ class SoundPlayer {
   /// Stops what plays and plays the file at `path` to its end. A play that is replaced before
   /// it began hears success: nothing failed, a newer sound took its place.
   virtual void play(const std::string& path, Started started) = 0;
+  /// Stops what plays and plays the built-in beep (in place of a file that cannot play, or
+  /// for a reminder without one).
+  virtual void beep() = 0;
   /// Stops what plays, if anything.
   virtual void stop() = 0;
   virtual void on_playing_changed(PlayingChanged changed) = 0;
