@@ -295,6 +295,12 @@ class Delivery(HostTestCase):
                 os.kill(hosts[0], signal.SIGSTOP)
                 item.click("Test notification")
                 self.wait_popup_of_a_new_host(hosts[0], STARTED_ANSWER_BOUND + WINDOW_TIMEOUT)
+                if holding == "a toast on screen":
+                    # The reminder is shown again in time: nothing the user must hear of.
+                    self.said_only("stopped answering")
+                else:
+                    # The home window went with the host and is not opened again.
+                    self.told("The home window could not be shown")
                 desktop.close()
 
     def test_a_host_stopped_between_preparation_and_due_is_replaced_and_the_reminder_shown(self):
