@@ -8,6 +8,7 @@ import json
 import os
 import shutil
 import signal
+import time
 
 from desktop import Desktop, process_name, spin, wait_for
 from test_app import BINARY, EN, POPUP_TITLE, WINDOW_TIMEOUT, AppTestCase, reminder
@@ -31,6 +32,15 @@ TICK = 15
 
 def program_pids(desktop, name):
     return [pid for pid in desktop.program_processes() if process_name(pid) == name]
+
+
+def process_state(pid):
+    """The process's state letter ("T": stopped), or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as file:
+            return file.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return None
 
 
 class FileOpened:
@@ -65,13 +75,25 @@ class HostTestCase(AppTestCase):
         self.desktop.launch()
         return self.desktop
 
+    def box_shown(self):
+        desktop = self.desktop
+        return any(desktop.title(w) == FAILURE_BOX for w in desktop.visible_windows(desktop.app.pid))
+
     def told(self, text, timeout=WINDOW_TIMEOUT):
         """The program says `text` on standard error and shows its own message box."""
         desktop = self.desktop
         wait_for(lambda: text in desktop.output(desktop.app), timeout, f"{text!r} on stderr")
-        wait_for(lambda: any(desktop.title(w) == FAILURE_BOX
-                             for w in desktop.visible_windows(desktop.app.pid)),
-                 WINDOW_TIMEOUT, "the program's message box")
+        wait_for(self.box_shown, WINDOW_TIMEOUT, "the program's message box")
+
+    def said_only(self, text, seconds=3):
+        """The program says `text` on standard error, and no message box comes up for a while."""
+        desktop = self.desktop
+        wait_for(lambda: text in desktop.output(desktop.app), WINDOW_TIMEOUT,
+                 f"{text!r} on stderr")
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.assertFalse(self.box_shown(), "a message box for a failure the user never met")
+            spin(0.1)
 
 
 class SlowPage(HostTestCase):
@@ -102,16 +124,21 @@ class SlowPage(HostTestCase):
 
 
 class HungAndStoppedHosts(HostTestCase):
-    def test_a_host_that_never_answers_is_replaced_and_the_next_pop_up_shows(self):
-        desktop = self.start_with({"language": "en", "reminders": [reminder()]},
+    def test_a_host_that_never_answers_is_replaced_and_its_pop_up_shows_without_a_box(self):
+        desktop = self.start_with({"language": "en", "reminders": [reminder(durationSeconds=1)]},
                                   CHIMELO_WINDOW_HOST=STAND_IN, CHIMELO_STAND_IN="hang-once",
                                   CHIMELO_REAL_HOST=REAL_HOST)
         item = self.item()
         item.click("Test notification")
-        self.told("did not answer within", ANSWER_BOUND + WINDOW_TIMEOUT)
+        wait_for(lambda: "did not answer within" in desktop.output(desktop.app),
+                 ANSWER_BOUND + WINDOW_TIMEOUT, "the hung host to be found")
         wait_for(lambda: not program_pids(desktop, "stand_in_host.py") and
                  not [p for p in desktop.program_processes() if "python3" in process_name(p)],
                  10, "the hung host to be ended")
+        # The reminder goes up in a new host: shown in time, so said on stderr only.
+        self.wait_window(POPUP_TITLE)
+        self.said_only("did not answer within")
+        wait_for(lambda: not desktop.window_with_title(POPUP_TITLE), 15, "the pop-up to hide")
         item.click("Test notification")
         self.wait_window(POPUP_TITLE)
 
@@ -157,8 +184,9 @@ class HostsThatCannotStart(HostTestCase):
                 item = self.item()
                 item.click("Test notification")
                 self.told(text)
+                first = desktop.output(desktop.app).count(text)
                 item.click("Test notification")
-                wait_for(lambda: desktop.output(desktop.app).count(text) >= 2, WINDOW_TIMEOUT,
+                wait_for(lambda: desktop.output(desktop.app).count(text) > first, WINDOW_TIMEOUT,
                          "the second request to try again")
                 self.assert_running(0.5)
                 desktop.close()
@@ -267,6 +295,12 @@ class Delivery(HostTestCase):
                 os.kill(hosts[0], signal.SIGSTOP)
                 item.click("Test notification")
                 self.wait_popup_of_a_new_host(hosts[0], STARTED_ANSWER_BOUND + WINDOW_TIMEOUT)
+                if holding == "a toast on screen":
+                    # The reminder is shown again in time: nothing the user must hear of.
+                    self.said_only("stopped answering")
+                else:
+                    # The home window went with the host and is not opened again.
+                    self.told("The home window could not be shown")
                 desktop.close()
 
     def test_a_host_stopped_between_preparation_and_due_is_replaced_and_the_reminder_shown(self):
@@ -281,6 +315,38 @@ class Delivery(HostTestCase):
         spin(1)  # its page is loading: the host has answered its start
         os.kill(hosts[0], signal.SIGSTOP)
         self.wait_popup_of_a_new_host(hosts[0], TICK + STARTED_ANSWER_BOUND + WINDOW_TIMEOUT)
+
+    def test_a_host_stopped_as_its_toast_maps_is_found_and_the_reminder_shown_again(self):
+        # The stand-in passes the pop-up's show on to the real host, then stops them both: the
+        # page never confirms, and nothing more is asked of the host. Only the tray's looks at
+        # a host with a window on screen find it.
+        desktop = self.start_with({"language": "en", "reminders": [reminder(durationSeconds=0)]},
+                                  CHIMELO_WINDOW_HOST=STAND_IN, CHIMELO_STAND_IN="stop-at-show",
+                                  CHIMELO_REAL_HOST=REAL_HOST)
+        self.item().click("Test notification")
+        stopped = wait_for(
+            lambda: next((pid for pid in program_pids(desktop, "chimelo-window-host")
+                          if process_state(pid) == "T" and self.popup_of(pid)), None),
+            WINDOW_TIMEOUT, "the host stopped with its pop-up mapped")
+        # Found within the liveness bound, not after the delivery's own bound (25 s) and a
+        # ping's bound after it.
+        self.wait_popup_of_a_new_host(stopped, STARTED_ANSWER_BOUND + 15)
+        self.said_only("stopped answering")
+
+    def test_a_host_stopped_after_its_toast_is_confirmed_takes_the_frozen_toast_with_it(self):
+        desktop = self.start_with({"language": "en", "reminders": [reminder(durationSeconds=0)]})
+        self.item().click("Test notification")
+        self.wait_window(POPUP_TITLE)
+        hosts = program_pids(desktop, "chimelo-window-host")
+        self.assertEqual(len(hosts), 1)
+        spin(1.5)  # its page has confirmed it
+        os.kill(hosts[0], signal.SIGSTOP)
+        wait_for(lambda: not self.popup_of(hosts[0]), STARTED_ANSWER_BOUND + 10,
+                 "the frozen toast to go with its host")
+        wait_for(lambda: hosts[0] not in program_pids(desktop, "chimelo-window-host"), 20,
+                 "the stopped host to be ended")
+        # It was seen: its host's end is said on stderr only.
+        self.said_only("stopped answering")
 
     def test_a_request_as_the_hosts_linger_ends_is_shown(self):
         desktop = self.start_with({"language": "en", "reminders": [reminder(durationSeconds=1)]})

@@ -6,8 +6,10 @@
 #include "app/dispatcher.hpp"
 #include "app/home_window.hpp"
 #include "app/notify_delivery.hpp"
+#include "app/notify_window.hpp"
 #include "app/settings_commands.hpp"
 #include "app/tray_actions.hpp"
+#include "app/window_failure.hpp"
 
 namespace chimelo::app {
 
@@ -63,6 +65,11 @@ void App::dispatch(std::string_view cmd, std::string_view args_json, shell::Resp
                                services_.autostart,       *state_, store_,
                                options_.run_in_background};
   dispatch_command(context, cmd, args_json, reply);
+}
+
+void App::on_window_failed(std::string_view label, std::string_view cause) {
+  if (label == kNotifyLabel) return notify_.window_failed(cause);
+  tell_window_failed(services_.shell, label, cause);
 }
 
 }  // namespace chimelo::app

@@ -41,6 +41,9 @@ class App final : public shell::AppHooks {
   bool on_exit_requested(std::optional<int> code) override;
   // Runs one page command (see dispatch_command).
   void dispatch(std::string_view cmd, std::string_view args_json, shell::Responder reply) override;
+  // The pop-up's failures go to its delivery, which tells the user only of a reminder given up;
+  // the home window and the layout editor are not opened again, so their failure is told.
+  void on_window_failed(std::string_view label, std::string_view cause) override;
 
   // The shared state; null before setup.
   state::AppState* state() { return state_.get(); }

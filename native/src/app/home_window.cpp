@@ -1,6 +1,7 @@
 #include "app/home_window.hpp"
 
 #include "app/texts.hpp"
+#include "app/window_failure.hpp"
 
 namespace chimelo::app {
 
@@ -43,7 +44,9 @@ void open_settings_window(shell::Shell& shell, state::AppState& state) {
     return;
   }
   // The language is read at build time: an open window keeps its title until rebuilt.
-  (void)shell.build_window(home_window_description(state.language()));
+  if (auto built = shell.build_window(home_window_description(state.language())); !built) {
+    tell_window_failed(shell, kHomeLabel, built.error());
+  }
 }
 
 void open_settings_on_main_thread(shell::Shell& shell, state::AppState& state) {

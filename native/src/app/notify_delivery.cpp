@@ -1,13 +1,14 @@
 #include "app/notify_delivery.hpp"
 
 #include "app/notify_window.hpp"
+#include "app/window_failure.hpp"
 
 namespace chimelo::app {
 
 void NotifyDelivery::show(const Reminder& reminder) {
   // Whatever was prepared is now either this reminder or replaced by it.
   preparation_ = 0;
-  owed_ = Owed{reminder, ++last_delivery_};
+  owed_ = Owed{reminder, ++last_delivery_, 1, 0, {}};
   put_up(false);
   look_later();
 }
@@ -17,9 +18,11 @@ void NotifyDelivery::put_up(bool again) {
   const NotifyGeometry geometry = notify_geometry(owed_->reminder);
   if (again && shell_.window_exists(kNotifyLabel)) (void)shell_.close(kNotifyLabel);
   if (!shell_.window_exists(kNotifyLabel)) {
-    // A refused build has been told by the shell (a host that cannot start); the next
+    // Refused (a host that cannot start): trying again at once would meet the same; the next
     // reminder tries again.
-    if (!build_notify(shell_, geometry, payload, false, owed_->delivery)) owed_.reset();
+    if (auto built = build_notify(shell_, geometry, payload, false, owed_->delivery); !built) {
+      give_up(built.error());
+    }
     return;
   }
   send_notify_monitor(shell_);
@@ -41,7 +44,7 @@ void NotifyDelivery::prepare(const Reminder& reminder) {
   // A hidden window is built again: a window built hidden keeps the window host running until
   // its page shows it, so the toast is still ready when it is due.
   if (shell_.window_exists(kNotifyLabel)) (void)shell_.close(kNotifyLabel);
-  if (!build_notify(shell_, geometry, payload, true)) return;
+  if (!build_notify(shell_, geometry, payload, true)) return;  // the show builds it again
   const std::uint64_t preparation = preparation_ = ++last_preparation_;
   (void)shell_.post_after(kPreparedRelease, [this, preparation] { release(preparation); });
 }
@@ -57,6 +60,10 @@ void NotifyDelivery::release(std::uint64_t preparation) {
 
 void NotifyDelivery::shown(std::uint64_t delivery) {
   if (owed_ && owed_->delivery == delivery) owed_.reset();
+}
+
+void NotifyDelivery::window_failed(std::string_view cause) {
+  if (owed_) owed_->failure = cause;
 }
 
 void NotifyDelivery::look_later() {
@@ -78,12 +85,27 @@ void NotifyDelivery::look() {
 
 void NotifyDelivery::try_again(bool rebuild) {
   if (owed_->tries >= kTries) {
-    owed_.reset();
+    std::string cause = owed_->failure;
+    if (cause.empty()) {
+      cause = shell_.window_exists(kNotifyLabel) ? "its page did not show it"
+                                                 : "its window closed before its page showed it";
+    }
+    give_up(std::move(cause));
     return;
   }
   ++owed_->tries;
   owed_->looks = 0;
   put_up(rebuild);
+}
+
+void NotifyDelivery::give_up(std::string cause) {
+  const Reminder reminder = std::move(owed_->reminder);
+  owed_.reset();
+  // On screen, only its confirmation is missing: the user has seen it.
+  if (shell_.is_visible(kNotifyLabel)) return;
+  // Given up: a page slower still does not show it after the user has been told.
+  if (shell_.window_exists(kNotifyLabel)) (void)shell_.close(kNotifyLabel);
+  shell_.tell_failure(reminder_failure_text(reminder, cause));
 }
 
 void show_reminder(NotifyDelivery& delivery, const Reminder& reminder) {

@@ -3,9 +3,11 @@
 // tray owns it: the preparation of the next reminder leaves its window alone, the release of a
 // prepared toast does not close it, and the window keeps its host (Shell::expect_show). One
 // not confirmed within a bound is put up again in a window built anew; one whose window went
-// (its host hung and was ended, or died) at once, which starts a new host. The shell tells the
-// user of a host that fails and of a window whose page never shows it; so the user hears of a
-// reminder only when it truly could not be shown.
+// (its host hung and was ended, or died) at the next look, which starts a new host. The shell
+// says the host's faults on standard error only; the user is told here, once, when a reminder
+// is finally given up (its tries spent without its page showing it, or its window refused), so
+// the user hears of a reminder only when it truly could not be shown. A reminder whose page
+// showed it is delivered, even when its confirmation was lost.
 //
 // A later reminder replaces an earlier one that is still unconfirmed: two reminders due at the
 // same tick show the later. A reminder due at the next tick is prepared ahead (`prepare`): the
@@ -18,6 +20,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "settings/records.hpp"
 #include "shell/shell.hpp"
@@ -32,8 +36,7 @@ class NotifyDelivery {
   /// 20 s) and the page's own fallbacks. Counted in the tray's looks, not in clock time, so a
   /// stall of the tray's own loop never makes a reminder count as lost.
   static constexpr int kLooksBeforeAgain = 25;
-  /// How many times a reminder is put up. The last window is left to the shell's own bound for
-  /// a page that never shows its window, which tells the user.
+  /// How many times a reminder is put up before it is given up.
   static constexpr int kTries = 3;
   /// A prepared toast that is not asked for within this time has its window closed, so the
   /// window host can end.
@@ -53,6 +56,10 @@ class NotifyDelivery {
   void prepare(const Reminder& reminder);
   /// The page says the toast sent with `delivery` is on screen.
   void shown(std::uint64_t delivery);
+  /// The pop-up window failed for `cause` (its host hung or died, or its page never showed
+  /// it). An owed reminder is tried again at the next look, and the cause kept in case it is
+  /// given up; a delivered one was seen, and that is all.
+  void window_failed(std::string_view cause);
 
   /// Whether a reminder is owed: asked for and not yet confirmed.
   bool owed() const { return owed_.has_value(); }
@@ -63,12 +70,16 @@ class NotifyDelivery {
     std::uint64_t delivery = 0;
     int tries = 1;
     int looks = 0;
+    /// Why its window last failed, as the shell said it.
+    std::string failure;
   };
 
   /// Sends the owed reminder to its window, or builds one for it (`again`: built anew).
   void put_up(bool again);
-  /// Tries the owed reminder once more, or lets it go after the last try.
+  /// Tries the owed reminder once more, or gives it up after the last try.
   void try_again(bool rebuild);
+  /// Lets the owed reminder go: the user is told, unless its page did show it.
+  void give_up(std::string cause);
   void look_later();
   void look();
   void release(std::uint64_t preparation);

@@ -60,16 +60,18 @@ void send_notify_monitor(shell::Shell& shell) {
   (void)shell.emit("notify-monitor", message.dump());
 }
 
-bool build_notify(shell::Shell& shell, const NotifyGeometry& geometry, const std::string& payload,
-                  bool prepared, std::uint64_t delivery) {
+shell::Status build_notify(shell::Shell& shell, const NotifyGeometry& geometry,
+                           const std::string& payload, bool prepared, std::uint64_t delivery) {
   // A failed build leaves no window, so the next pop-up simply tries again.
-  if (!shell.build_window(notify_window_description(geometry, payload, prepared, delivery))) {
-    return false;
+  if (auto built =
+          shell.build_window(notify_window_description(geometry, payload, prepared, delivery));
+      !built) {
+    return built;
   }
   (void)shell.set_skip_taskbar(kNotifyLabel, true);
   (void)shell.set_always_on_top(kNotifyLabel, true);
   send_notify_monitor(shell);
-  return true;
+  return shell::Status::success();
 }
 
 void send_notify(shell::Shell& shell, const char* event, const std::string& payload,

@@ -44,9 +44,9 @@ void send_notify_monitor(shell::Shell& shell);
 
 // Builds the pop-up window, hidden, for the reminder of `payload`: to show it (`delivery`, the
 // number its page confirms it with) or, with `prepared`, laid out to wait for its
-// "notify-payload". False when the platform refused it. Main thread only.
-bool build_notify(shell::Shell& shell, const NotifyGeometry& geometry, const std::string& payload,
-                  bool prepared, std::uint64_t delivery = 0);
+// "notify-payload". Fails when the platform refused it. Main thread only.
+shell::Status build_notify(shell::Shell& shell, const NotifyGeometry& geometry,
+                           const std::string& payload, bool prepared, std::uint64_t delivery = 0);
 
 // Sends the reminder of `payload` to the pop-up page as event `event` ("notify-payload" or
 // "notify-prepare"); a "notify-payload" is preceded by "notify-delivery" with its number.

@@ -1,6 +1,7 @@
 #include "app/pos_editor_window.hpp"
 
 #include "app/reminder_monitor.hpp"
+#include "app/window_failure.hpp"
 #include "settings/json_write.hpp"
 
 namespace chimelo::app {
@@ -65,8 +66,10 @@ void open_pos_editor_window(shell::Shell& shell, const Reminder& reminder, const
   const EditorArea where = editor_place(shell, area);
 
   if (!shell.window_exists(kPosEditLabel)) {
-    if (!shell.build_window(
-            pos_editor_window_description(where, posedit_init_script(reminder_json, area_json)))) {
+    if (auto built = shell.build_window(
+            pos_editor_window_description(where, posedit_init_script(reminder_json, area_json)));
+        !built) {
+      tell_window_failed(shell, kPosEditLabel, built.error());
       return;
     }
     (void)shell.set_always_on_top(kPosEditLabel, true);

@@ -45,6 +45,12 @@ class AppHooks {
   /// Always answers through `reply`, possibly later (dialog commands), and returns at once.
   /// Unknown commands answer the error "Command <cmd> not found".
   virtual void dispatch(std::string_view cmd, std::string_view args_json, Responder reply) = 0;
+  /// The window `label` failed after it was built: its window host hung or died while the
+  /// window was on screen or awaited (the window is gone), or its page never showed it. The
+  /// shell has said the fault on standard error; `cause` says it in a few words. The window's
+  /// owner decides whether the user is told (Shell::tell_failure): a window shown again in
+  /// time is no failure to the user.
+  virtual void on_window_failed(std::string_view label, std::string_view cause) = 0;
 };
 
 }  // namespace chimelo::shell

@@ -87,6 +87,13 @@ class Shell {
   /// ends the process with `code` at once.
   virtual void exit(int code) = 0;
 
+  // --- the user ---
+
+  /// Tells the user that something they asked for truly could not be shown: `what` (a
+  /// sentence) on standard error and in the tray's own message box (one box at a time; a newer
+  /// failure replaces its text).
+  virtual void tell_failure(std::string_view what) = 0;
+
   // --- resources and paths ---
 
   /// The application's data folder ($XDG_DATA_HOME or ~/.local/share, joined with the app

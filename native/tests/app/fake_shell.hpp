@@ -40,6 +40,7 @@ class FakeShell : public shell::Shell {
   std::map<std::string, Window, std::less<>> windows;
   std::vector<shell::WindowDescription> built;  // every successful build, in order
   std::vector<int> exit_codes;
+  std::vector<std::string> told;  // what the user was told, in order (tell_failure)
 
   // Runs queued tasks (and those they queue) until none is left; returns how many ran.
   int run_pending() {
@@ -170,6 +171,10 @@ class FakeShell : public shell::Shell {
   void exit(int code) override {
     record("exit " + std::to_string(code));
     exit_codes.push_back(code);
+  }
+  void tell_failure(std::string_view what) override {
+    record("tell " + std::string(what));
+    told.emplace_back(what);
   }
   shell::Result<std::filesystem::path> app_data_dir() override {
     if (!data_dir) return shell::Result<std::filesystem::path>::failure("no home");

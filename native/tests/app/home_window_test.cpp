@@ -76,15 +76,32 @@ TEST(HomeWindow, TheTitleFollowsTheLanguageAtBuildTimeItsMessageBoxesAtOnce) {
   EXPECT_EQ(h.shell.built.back().message_box.cancel, "Cancel");
 }
 
-TEST(HomeWindow, AFailedBuildIsTriedAgainOnTheNextRequest) {
+TEST(HomeWindow, AFailedBuildIsToldAndTriedAgainOnTheNextRequest) {
   AppHarness h;
   h.set_up();
   h.shell.failing = {"build"};
   h.call_now("open_settings");
   EXPECT_TRUE(h.shell.windows.empty());
+  EXPECT_EQ(h.shell.told,
+            std::vector<std::string>{"The home window could not be shown: build refused."});
   h.shell.failing.clear();
   h.call_now("open_settings");
   EXPECT_EQ(h.shell.built.size(), 1u);
+}
+
+TEST(HomeWindow, AFailedWindowIsToldByItsOwner) {
+  // The home window and the layout editor are not opened again: the user hears of them. The
+  // pop-up's failure goes to its delivery, which says nothing of a toast already delivered.
+  AppHarness h;
+  h.set_up();
+  const std::string cause = "the window host stopped answering for 10 s";
+  h.app.on_window_failed("notify", cause);
+  EXPECT_TRUE(h.shell.told.empty());
+  h.app.on_window_failed("settings", cause);
+  h.app.on_window_failed("posedit", cause);
+  EXPECT_EQ(h.shell.told,
+            (std::vector<std::string>{"The home window could not be shown: " + cause + ".",
+                                      "The layout editor could not be shown: " + cause + "."}));
 }
 
 TEST(HomeWindow, FromAnotherThreadTheWorkIsQueued) {

@@ -123,32 +123,92 @@ TEST(NotifyDelivery, TheLaterOfTwoRemindersAtOneTickIsTheOneOwed) {
   EXPECT_EQ(tray.shell.timers(), 0u);  // nothing left watching
 }
 
-TEST(NotifyDelivery, AnUnconfirmedReminderIsPutUpAgainAndThenLeftToTheShellsBound) {
+TEST(NotifyDelivery, AnUnconfirmedReminderIsPutUpAgainAndTheUserToldOnlyWhenItIsGivenUp) {
+  const std::string hung = "the window host stopped answering for 10 s";
   struct Case {
     const char* name;
-    bool window_goes;  // its host is ended (hung) or dies each time, before the page shows it
+    // Each second, until its page confirms: 'g' its window goes with its host (hung and ended,
+    // or dead), told by the shell; 'n' nothing comes of it; 's' its page shows it and the
+    // confirmation is lost. Then 'c': the page shows and confirms it.
+    std::string tries;
     Calls requests;
+    std::vector<std::string> told;
+    bool window_left;
   };
   const Case cases[] = {
-      // The window goes: built again at the next look, which starts a new host.
-      {"its window goes", true, {"build a 1", "build a 1", "build a 1"}},
-      // The page never confirms: the window is built anew after the bound.
-      {"its page never confirms",
-       false,
-       {"build a 1", "close notify", "build a 1", "close notify", "build a 1"}},
+      {"its window goes each time",
+       "ggg",
+       {"build a 1", "build a 1", "build a 1"},
+       {"The reminder \"a\" could not be shown: " + hung + "."},
+       false},
+      {"its page never shows it",
+       "nnn",
+       {"build a 1", "close notify", "build a 1", "close notify", "build a 1", "close notify"},
+       {"The reminder \"a\" could not be shown: its page did not show it."},
+       false},
+      // Shown again in time: the host that hung is said on standard error only.
+      {"its window goes once, then it is shown", "gc", {"build a 1", "build a 1"}, {}, true},
+      {"its window goes twice, then it is shown",
+       "ggc",
+       {"build a 1", "build a 1", "build a 1"},
+       {},
+       true},
+      // Seen, only its confirmation is lost: never more than the tries, and nothing told.
+      {"its page shows it each time without a confirmation",
+       "sss",
+       {"build a 1", "close notify", "build a 1", "close notify", "build a 1"},
+       {},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Tray tray;
     tray.show(reminder("a"));
+    std::size_t at = 0;
+    std::size_t built = 1;
     for (int second = 0; second < 200; ++second) {
-      if (c.window_goes) tray.shell.user_closes("notify");
+      if (tray.shell.built.size() > built) {
+        built = tray.shell.built.size();
+        ++at;
+      }
+      const char step = at < c.tries.size() ? c.tries[at] : 'n';
+      if (step == 'g' && tray.window()) {
+        tray.shell.user_closes("notify");
+        tray.delivery.window_failed(hung);
+      } else if (step == 's' && tray.window()) {
+        tray.shell.windows.at("notify").visible = true;
+      } else if (step == 'c' && tray.window()) {
+        tray.shell.windows.at("notify").visible = true;
+        tray.delivery.shown(1);
+      }
+      // Nothing is told while the reminder can still be shown.
+      if (tray.delivery.owed()) {
+        EXPECT_TRUE(tray.shell.told.empty());
+      }
       tray.shell.pass(1s);
     }
     EXPECT_EQ(tray.requests(), c.requests);
+    EXPECT_EQ(tray.shell.told, c.told);
+    EXPECT_EQ(tray.window(), c.window_left);
     EXPECT_FALSE(tray.delivery.owed());
     EXPECT_EQ(tray.shell.timers(), 0u);
   }
+}
+
+TEST(NotifyDelivery, AFailureOfADeliveredOrReplacedToastIsNotTold) {
+  // A confirmed toast whose host hangs later simply goes; so does a prepared one.
+  Tray tray;
+  tray.prepare(reminder("a"));
+  tray.shell.user_closes("notify");
+  tray.delivery.window_failed("the window host ended unexpectedly");
+  tray.show(reminder("b"));
+  tray.shell.windows.at("notify").visible = true;
+  tray.delivery.shown(1);
+  tray.shell.user_closes("notify");
+  tray.delivery.window_failed("the window host stopped answering for 10 s");
+  tray.shell.pass(200s);
+  EXPECT_TRUE(tray.shell.told.empty());
+  EXPECT_EQ(tray.shell.built.size(), 2u);
 }
 
 TEST(NotifyDelivery, ShownAgainOnlyAfterTheBoundAndNeverOnceConfirmed) {
@@ -164,13 +224,15 @@ TEST(NotifyDelivery, ShownAgainOnlyAfterTheBoundAndNeverOnceConfirmed) {
   EXPECT_TRUE(tray.window());
 }
 
-TEST(NotifyDelivery, ARefusedBuildIsNotRepeated) {
-  // The shell has told the user why (a host that cannot start); the next reminder tries again.
+TEST(NotifyDelivery, ARefusedBuildIsToldAndNotRepeated) {
+  // A host that cannot start: the user is told why at once; the next reminder tries again.
   Tray tray;
   tray.shell.failing = {"build"};
   tray.show(reminder("a"));
   tray.shell.pass(120s);
   EXPECT_EQ(std::count(tray.shell.calls.begin(), tray.shell.calls.end(), "build notify"), 1);
+  EXPECT_EQ(tray.shell.told,
+            std::vector<std::string>{"The reminder \"a\" could not be shown: build refused."});
   EXPECT_FALSE(tray.delivery.owed());
 }
 

@@ -132,7 +132,8 @@ TEST(PosEditor, AFailedBuildDoesNothingMore) {
   shell.failing = {"build"};
   app::open_pos_editor(shell, make_reminder(), json("{}"));
   shell.run_pending();
-  EXPECT_EQ(shell.calls, Calls{"build posedit"});
+  EXPECT_EQ(shell.calls,
+            (Calls{"build posedit", "tell The layout editor could not be shown: build refused."}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <utility>
 
+#include "shell/gtk/host/window_failure_notice.hpp"
 #include "shell/gtk/icon_pixbuf.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/monitors.hpp"
@@ -201,6 +202,10 @@ void GtkShell::exit(int code) {
   if (quit_) quit_(code);
 }
 
+void GtkShell::tell_failure(std::string_view what) {
+  tell_window_failure(std::string(what));
+}
+
 Result<std::filesystem::path> GtkShell::app_data_dir() {
   const std::string identifier =
       context_ ? context_->identity.identifier : std::string("com.zolbe-chimelo.app");
@@ -262,6 +267,15 @@ void GtkShell::window_destroyed(const std::string& label) {
   if (it == windows_.end()) return;
   retire(it);
   if (windows_.empty()) last_window_closed();
+}
+
+void GtkShell::window_failed(const std::string& label, const std::string& cause) {
+  // From a fresh main-loop turn: the owner may build a window again, and the failing host is
+  // still being taken apart here.
+  if (!accepting_) return;
+  queue_on_main_thread([this, label, cause] {
+    if (hooks_) hooks_->on_window_failed(label, cause);
+  });
 }
 
 void GtkShell::window_resized(const std::string& label, PhysicalSize size) {

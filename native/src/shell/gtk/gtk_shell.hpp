@@ -82,6 +82,7 @@ class GtkShell final : public Shell,
   Status post(Task task) override;
   Status post_after(std::chrono::milliseconds delay, Task task) override;
   void exit(int code) override;
+  void tell_failure(std::string_view what) override;
   Result<std::filesystem::path> app_data_dir() override;
   std::optional<Icon> default_window_icon() override;
 
@@ -92,6 +93,7 @@ class GtkShell final : public Shell,
   void run_builtin(std::string_view label, const PageRequest& request, Responder reply) override;
   // WebWindowObserver
   void window_destroyed(const std::string& label) override;
+  void window_failed(const std::string& label, const std::string& cause) override;
   void window_resized(const std::string& label, PhysicalSize size) override;
   // BuiltinContext
   Status emit_event(std::string_view name, std::string_view payload_json) override;

@@ -21,6 +21,10 @@ class WebWindowObserver {
   virtual ~WebWindowObserver() = default;
   /// The toplevel was destroyed from outside (e.g. the window manager closed it).
   virtual void window_destroyed(const std::string& label) = 0;
+  /// The window failed by a fault outside it, said on standard error already: its host hung or
+  /// died while it was on screen or awaited (window_destroyed follows), or its page never
+  /// showed it. `cause` says why in a few words.
+  virtual void window_failed(const std::string& /*label*/, const std::string& /*cause*/) {}
   /// The web view's size changed; physical pixels.
   virtual void window_resized(const std::string& label, PhysicalSize size) = 0;
 };

@@ -1,6 +1,8 @@
 // The host's liveness and the windows' hold on it, over a clock the test moves by hand.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,74 @@ TEST(HostLiveness, TheTraysOwnStallDoesNotCountAgainstTheHost) {
   ASSERT_TRUE(liveness.asked(t0 + 30s));
   EXPECT_FALSE(liveness.overdue(t0 + 55s));
   EXPECT_TRUE(watched(liveness, t0 + 55s, t0 + 66s));
+}
+
+// The tray's looks at a host from `from` to `to`, every 250 ms, as its watch does: `in_use`
+// says when the host has a window on screen or awaited, `answers` whether the host answers
+// each ping at once. Returns the times of the pings sent and when the host was found hung.
+struct Looks {
+  std::vector<Time> pings;
+  std::optional<Time> hung;
+};
+Looks look_at(HostLiveness& liveness, Time from, Time to, const std::function<bool(Time)>& in_use,
+              const std::function<bool(Time)>& answers) {
+  Looks out;
+  for (Time now = from; now <= to && !out.hung; now += 250ms) {
+    if (liveness.overdue(now)) out.hung = now;
+    if (auto ping = liveness.look(now, in_use(now))) {
+      out.pings.push_back(now);
+      if (answers(now)) liveness.answered(*ping);
+    }
+  }
+  return out;
+}
+
+TEST(HostLiveness, AHostInUseIsAskedOnceASecondAndAnIdleOneNever) {
+  const auto always = [](Time) { return true; };
+  const auto never = [](Time) { return false; };
+  {
+    SCOPED_TRACE("idle: nothing on screen, nothing owed");
+    HostLiveness liveness(20s, 10s);
+    const Looks looks = look_at(liveness, t0, t0 + 120s, never, always);
+    EXPECT_TRUE(looks.pings.empty());
+    EXPECT_FALSE(liveness.waiting());
+  }
+  {
+    SCOPED_TRACE("a window on screen for 10 s, then none");
+    HostLiveness liveness(20s, 10s);
+    const Looks looks = look_at(
+        liveness, t0, t0 + 60s, [](Time now) { return now < t0 + 10s; }, always);
+    ASSERT_EQ(looks.pings.size(), 10u);
+    for (std::size_t i = 1; i < looks.pings.size(); ++i) {
+      EXPECT_EQ(looks.pings[i] - looks.pings[i - 1], HostLiveness::kAskEvery);
+    }
+    EXPECT_FALSE(looks.hung);
+  }
+  {
+    // Stopped with its toast up and nothing more sent to it: found within the bound.
+    SCOPED_TRACE("in use, and the host stops answering at 30 s");
+    HostLiveness liveness(20s, 10s);
+    const Looks looks =
+        look_at(liveness, t0, t0 + 120s, always, [](Time now) { return now < t0 + 30s; });
+    ASSERT_TRUE(looks.hung);
+    EXPECT_GT(*looks.hung, t0 + 40s);
+    EXPECT_LE(*looks.hung, t0 + 30s + HostLiveness::kAskEvery + 10s + 250ms);
+    // One ping out at a time: none more while the last waits.
+    EXPECT_EQ(looks.pings.back(), t0 + 30s);
+  }
+  {
+    // The tray's own loop is held for 25 s with the host in use: its answer waits behind the
+    // stall, and is read at the loop's next turn.
+    SCOPED_TRACE("the tray stalls while the host is in use");
+    HostLiveness liveness(20s, 10s);
+    const auto ping = liveness.look(t0, true);
+    ASSERT_TRUE(ping);
+    EXPECT_FALSE(liveness.overdue(t0 + 25s));
+    liveness.answered(*ping);
+    const Looks looks = look_at(liveness, t0 + 25s, t0 + 60s, always, always);
+    EXPECT_FALSE(looks.hung);
+    EXPECT_FALSE(looks.pings.empty());
+  }
 }
 
 TEST(WindowHold, AWindowHoldsWhileShownAndUntilItsPageShowsItOrGivesUp) {

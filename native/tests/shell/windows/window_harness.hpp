@@ -34,7 +34,12 @@ class RecordingHooks : public AppHooks {
     return false;
   }
   void dispatch(std::string_view cmd, std::string_view args_json, Responder reply) override;
+  void on_window_failed(std::string_view label, std::string_view cause) override {
+    failures.push_back(std::string(label) + ": " + std::string(cause));
+  }
 
+  /// Windows failed so far, as "<label>: <cause>".
+  std::vector<std::string> failures;
   /// Reports so far, in order, as {"window": <label>?, "name": ..., "value": ...}.
   std::vector<nlohmann::json> reports;
   std::vector<std::optional<int>> exit_requests;

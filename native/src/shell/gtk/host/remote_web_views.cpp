@@ -18,7 +18,6 @@
 #include "shell/gtk/host/memory_return.hpp"
 #include "shell/gtk/host/remote_window.hpp"
 #include "shell/gtk/host/window_description_json.hpp"
-#include "shell/gtk/host/window_failure_notice.hpp"
 #include "shell/gtk/host/window_host_protocol.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/program_folder.hpp"
@@ -32,6 +31,8 @@ using host_protocol::text;
 namespace {
 
 constexpr guint kWatchIntervalMs = 250;
+constexpr guint kAskIntervalMs =
+    std::chrono::duration_cast<std::chrono::milliseconds>(HostLiveness::kAskEvery).count();
 
 pid_t tray_pid = 0;
 
@@ -68,21 +69,20 @@ std::string ending_of(GSubprocess* process) {
   return "unknown cause";
 }
 
-// Tells `what` with how the host ended, once it has been reaped.
-void tell_when_ended(GSubprocess* process, std::string what, RemoteWebViews::TellFailure tell) {
-  struct Waiting {
-    std::string what;
-    RemoteWebViews::TellFailure tell;
-  };
+void say(const std::string& what) {
+  std::cerr << "zolbe-chimelo: " << what << std::endl;
+}
+
+// Says `what` on standard error with how the host ended, once it has been reaped.
+void say_when_ended(GSubprocess* process, std::string what) {
   g_subprocess_wait_async(
       process, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Waiting> waiting(static_cast<Waiting*>(data));
+        std::unique_ptr<std::string> what(static_cast<std::string*>(data));
         g_subprocess_wait_finish(G_SUBPROCESS(source), result, nullptr);
-        if (waiting->tell)
-          waiting->tell(waiting->what + " (" + ending_of(G_SUBPROCESS(source)) + ").");
+        say(*what + " (" + ending_of(G_SUBPROCESS(source)) + ")");
       },
-      new Waiting{std::move(what), std::move(tell)});
+      new std::string(std::move(what)));
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ struct RemoteWebViews::Session {
 };
 
 RemoteWebViews::RemoteWebViews(std::string host_path, unsigned idle_ms)
-    : host_path_(std::move(host_path)), idle_ms_(idle_ms), tell_failure_(tell_window_failure) {}
+    : host_path_(std::move(host_path)), idle_ms_(idle_ms) {}
 
 RemoteWebViews::~RemoteWebViews() {
   shut_down();
@@ -184,11 +184,9 @@ Result<std::unique_ptr<WebWindow>> RemoteWebViews::make_window(const AppContext&
     }
   }
   if (!session_) {
+    // Refused: the caller, who owns the window, decides what the user is told.
     Status started = start_session();
-    if (!started.ok()) {
-      if (tell_failure_) tell_failure_(started.error());
-      return R::failure(started.error());
-    }
+    if (!started.ok()) return R::failure(started.error());
   }
   const std::uint64_t serial = next_serial_++;
   auto window =
@@ -240,9 +238,15 @@ void RemoteWebViews::windows_changed() {
 }
 
 void RemoteWebViews::keep_watching() {
-  if (watch_source_) return;
+  if (watch_source_ || !session_) return;
+  // Closely while an answer or a page is awaited; otherwise only as often as the host is asked.
+  bool awaited = session_->liveness.waiting();
+  for (const auto& [label, window] : session_->windows) {
+    awaited = awaited || window->hold().awaiting_page();
+  }
+  const guint interval = awaited ? kWatchIntervalMs : kAskIntervalMs;
   watch_source_ = g_timeout_add_full(
-      G_PRIORITY_DEFAULT, kWatchIntervalMs,
+      G_PRIORITY_DEFAULT, interval,
       [](gpointer self) -> gboolean {
         auto* views = static_cast<RemoteWebViews*>(self);
         views->watch_source_ = 0;
@@ -256,36 +260,33 @@ void RemoteWebViews::watch() {
   if (!session_) return;
   const auto now = HostLiveness::Clock::now();
   if (session_->liveness.overdue(now)) {
-    const bool started = session_->liveness.ever_answered();
     const std::string bound = seconds(session_->liveness.bound());
-    const std::string what =
-        started ? "The window host stopped answering for " + bound +
-                      "; it was ended, and the next window starts a new one."
-                : "The window host did not answer within " + bound +
-                      " of its start; it was ended, and the next window tries again.";
-    end_session();
-    if (tell_failure_) tell_failure_(what);
+    const std::string cause =
+        session_->liveness.ever_answered()
+            ? "the window host stopped answering for " + bound
+            : "the window host did not answer within " + bound + " of its start";
+    say(cause + "; it was ended, and the next window starts a new one");
+    end_session(cause);
     return;
   }
-  bool awaited = session_->liveness.waiting();
   bool gave_up = false;
-  std::vector<std::string> titles;
   for (auto& [label, window] : session_->windows) {
-    if (window->hold().gives_up(now)) {
-      gave_up = true;
-      titles.push_back(window->title().empty() ? label : window->title());
-    }
-    awaited = awaited || window->hold().awaiting_page();
-  }
-  for (const auto& title : titles) {
-    if (tell_failure_) {
-      tell_failure_("The window \"" + title +
-                    "\" did not appear: its page did not show it within " +
-                    seconds(WindowHold::kPageShowsWithin) + ".");
-    }
+    if (!window->hold().gives_up(now)) continue;
+    gave_up = true;
+    const std::string cause =
+        "its page did not show it within " + seconds(WindowHold::kPageShowsWithin);
+    say("the window \"" + (window->title().empty() ? label : window->title()) +
+        "\" did not appear: " + cause);
+    window->observer().window_failed(label, cause);
   }
   if (gave_up) windows_changed();
-  if (awaited && session_) keep_watching();
+  if (!session_) return;
+  // A window on screen, or one whose page is to show it: the host must keep answering, even
+  // when nothing more is sent to it.
+  bool in_use = false;
+  for (const auto& [label, window] : session_->windows) in_use = in_use || window->hold().holds();
+  if (auto ping = session_->liveness.look(now, in_use)) send({{"op", "ping"}, {"id", *ping}});
+  if (in_use || session_->liveness.waiting()) keep_watching();
 }
 
 void RemoteWebViews::forget(RemoteWindow& window) {
@@ -302,30 +303,32 @@ void RemoteWebViews::host_lost() {
   for (const auto& [label, window] : session.windows) held = held || window->hold().holds();
   GSubprocess* process = G_SUBPROCESS(g_object_ref(session.process));
   const bool started = session.liveness.ever_answered();
-  end_session();
-  if (!started) {
-    tell_when_ended(process, "The window host " + host_path_ + " ended as it started",
-                    tell_failure_);
-  } else if (held) {
-    tell_when_ended(process, "The window host ended unexpectedly, and its windows closed",
-                    tell_failure_);
+  const std::string cause = started ? "the window host ended unexpectedly"
+                                    : "the window host " + host_path_ + " ended as it started";
+  end_session(cause);
+  if (!started || held) {
+    say_when_ended(process, cause);
   } else {
-    std::cerr << "zolbe-chimelo: the window host ended" << std::endl;
+    say("the window host ended");
   }
   g_object_unref(process);
 }
 
-void RemoteWebViews::end_session() {
+void RemoteWebViews::end_session(const std::string& cause) {
   std::shared_ptr<Session> session = std::move(session_);
   if (!session) return;
-  std::vector<RemoteWindow*> windows;
+  std::vector<std::pair<RemoteWindow*, bool>> windows;
   for (auto& [label, window] : session->windows) {
     window->detach();
-    windows.push_back(window);
+    windows.emplace_back(window, window->hold().holds());
   }
   session.reset();
-  // The shell deletes them later, from a fresh main-loop turn.
-  for (RemoteWindow* window : windows) window->observer().window_destroyed(window->label());
+  // The shell deletes them later, from a fresh main-loop turn. Those that were on screen, or
+  // awaited, are told to their owners, who decide what the user hears.
+  for (auto [window, held] : windows) {
+    if (held && !cause.empty()) window->observer().window_failed(window->label(), cause);
+    window->observer().window_destroyed(window->label());
+  }
 }
 
 RemoteWindow* RemoteWebViews::window_of(const json& message) const {
@@ -369,12 +372,14 @@ void RemoteWebViews::handle(json& message) {
     const std::string title = window->title().empty() ? window->label() : window->title();
     session_->windows.erase(window->label());
     window->detach();
+    // Its page never showed it: its owner decides whether the user is told.
+    if (lost) {
+      const std::string cause = "it closed before its page could show it";
+      say("the window \"" + title + "\" " + cause);
+      window->observer().window_failed(window->label(), cause);
+    }
     window->observer().window_destroyed(window->label());
     windows_changed();
-    // Its page never showed it: the user would otherwise wait for it in vain.
-    if (lost && tell_failure_) {
-      tell_failure_("The window \"" + title + "\" closed before its page could show it.");
-    }
   }
 }
 

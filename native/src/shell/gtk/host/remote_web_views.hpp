@@ -6,12 +6,14 @@
 //
 // A window keeps the host while it is shown, and from its build (or from when its page is asked
 // to show it) until its page has shown it or has failed (window_hold.hpp). Each time a window
-// is asked for or its page is sent something, the host must answer a ping within a bound
-// (host_liveness.hpp); one that does not is killed, and the next window starts a new one. A host
-// that cannot start, hangs, or dies with windows, and a window whose page never shows it, are told
-// to the user by the tray itself and on standard error. Ending a host always kills its whole
-// process group, so neither a stopped host nor its engine's helpers outlive it; the host also dies
-// with the tray. Main thread only.
+// is asked for or its page is sent something, and once a second while a window is on screen or
+// awaits its page, the host must answer a ping within a bound (host_liveness.hpp); one that
+// does not is killed, and the next window starts a new one. A host that hangs or dies, and a
+// window whose page never shows it, are said on standard error; the windows that were on screen
+// or awaited are told to their owners (WebWindowObserver::window_failed), who decide whether the
+// user hears of it: a window shown again in time is no failure. Ending a host always kills its
+// whole process group, so neither a stopped host nor its engine's helpers outlive it; the host also
+// dies with the tray. Main thread only.
 #pragma once
 
 #include <glib.h>
@@ -37,8 +39,6 @@ inline constexpr const char* kWindowHost = "chimelo-window-host";
 class RemoteWebViews final : public WebViews {
  public:
   using Clock = std::chrono::steady_clock;
-  /// How the user learns that windows cannot appear (tell_window_failure by default).
-  using TellFailure = std::function<void(const std::string& what)>;
 
   /// How long the host outlives the last shown window and the last sound. Long enough that a
   /// reminder shown again right after the last one hid (or the home window reopened) finds the
@@ -51,10 +51,9 @@ class RemoteWebViews final : public WebViews {
   /// Kills the host, if one runs.
   ~RemoteWebViews() override;
 
-  void set_failure_teller(TellFailure tell) { tell_failure_ = std::move(tell); }
-
   /// Starts the host if none runs. Fails only when the host cannot be started at all; a host
-  /// that fails later closes the window (the observer hears window_destroyed).
+  /// that fails later closes the window (the observer hears window_failed, then
+  /// window_destroyed).
   Result<std::unique_ptr<WebWindow>> make_window(const AppContext& context, PageChannelHost& host,
                                                  WebWindowObserver& observer,
                                                  const WindowDescription& description) override;
@@ -84,16 +83,17 @@ class RemoteWebViews final : public WebViews {
   RemoteWindow* window_of(const nlohmann::json& message) const;
   /// The host's socket closed: it ended or crashed.
   void host_lost();
-  /// Checks the host's answer and the pages' time to show their windows; runs while either
-  /// is awaited.
+  /// Checks the host's answer and the pages' time to show their windows, and asks the host
+  /// while it is in use; runs while an answer is awaited or a window holds the host.
   void watch();
   void keep_watching();
-  /// Ends the host and closes its windows (the observers hear window_destroyed).
-  void end_session();
+  /// Ends the host and closes its windows (the observers hear window_destroyed). With a
+  /// `cause` (a fault), the owners of the windows that were on screen or awaited hear
+  /// window_failed first.
+  void end_session(const std::string& cause = {});
 
   std::string host_path_;
   unsigned idle_ms_;
-  TellFailure tell_failure_;
   std::shared_ptr<Session> session_;
   std::uint64_t next_serial_ = 1;
   guint watch_source_ = 0;

@@ -1,5 +1,7 @@
-// A window that cannot appear is said by the tray itself: a message box of its own (GTK, never
-// the web engine, which lives in the window host) and a line on standard error.
+// A window that truly could not be shown is said by the tray itself: a message box of its own
+// (GTK, never the web engine, which lives in the window host) and a line on standard error. The
+// window's owner in the app decides when (Shell::tell_failure); the window host's own faults
+// are said on standard error only.
 #pragma once
 
 #include <string>
