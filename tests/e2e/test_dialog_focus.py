@@ -11,7 +11,6 @@ from test_app import EN, WINDOW_TIMEOUT, reminder
 from test_pages import PageTestCase, geometry
 from test_screen import open_layout_editor
 
-
 # In the layout editor (the whole screen), the message background's colour button.
 COLOUR_BUTTON = (248, 216)
 # In the colour dialog, the Select button's centre from its bottom-right corner.
@@ -135,6 +134,7 @@ class DialogFocus(PageTestCase):
                 # Escape answered the question with Cancel.
                 self.assertEqual(len(desktop.read_settings()["reminders"]), 1)
                 self.doCleanups()
+
 
 if __name__ == "__main__":
     unittest.main()
