@@ -220,6 +220,14 @@ class Desktop:
         spin(0.5)
         return process
 
+    def start_other_application(self):
+        """Another application's window (xmessage), which takes the focus as it maps; returns
+        its window id."""
+        self._spawn(["xmessage", "-center", "another application"], "xmessage")
+        return wait_for(lambda: [int(w) for w in self.x(
+            ["xdotool", "search", "--onlyvisible", "--class", "xmessage"]).split()], 10,
+            "the other application's window")[0]
+
     def start_sound_server(self):
         """A private sound server (see sound_server.py) that the program plays to, recorded from
         now on; call it before launching the program. Returns the Recording."""
@@ -387,6 +395,11 @@ class Desktop:
             if self.title(window) == title:
                 return window
         return None
+
+    def focused_window(self):
+        """The X window that has the keyboard focus (0 for none)."""
+        out = self.x(["xdotool", "getwindowfocus"]).strip()
+        return int(out) if out.isdigit() else 0
 
     def close_window(self, window):
         """Closes a window the way the window manager's close does (Alt+F4 in openbox)."""

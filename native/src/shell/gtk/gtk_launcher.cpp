@@ -1,6 +1,7 @@
 #include "shell/gtk/gtk_launcher.hpp"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "shell/gtk/desktop/desktop_services.hpp"
 #include "shell/gtk/desktop/file_dialogs_native.hpp"
+#include "shell/gtk/dialog_focus.hpp"
 #include "shell/gtk/gl_kept_out.hpp"
 #include "shell/gtk/host/memory_return.hpp"
 #include "shell/gtk/instance_lock.hpp"
@@ -73,8 +75,13 @@ GtkLauncher::GtkLauncher(int argc, char** argv, const PackedBundle& bundle)
   g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
   g_signal_connect(app_, "handle-local-options", G_CALLBACK(on_handle_local_options), this);
   tray_ = make_tray(app_);
-  // A file dialog belongs to the window whose page opened it, and closes with it.
-  auto dialogs = std::make_unique<NativeFileDialogs>([this] { return shell_.calling_window(); });
+  // A file dialog belongs to the window whose page opened it: it closes with it, and gives it
+  // the focus back.
+  auto dialogs =
+      std::make_unique<NativeFileDialogs>([this] { return shell_.calling_window(); },
+                                          [this](const std::string& label, std::uint32_t time) {
+                                            (void)shell_.return_focus(label, time);
+                                          });
   shell_.set_window_gone_listener(
       [dialogs = dialogs.get()](const std::string& label) { dialogs->window_gone(label); });
   dialogs_ = std::move(dialogs);
@@ -128,6 +135,8 @@ void GtkLauncher::on_startup(GApplication* app, gpointer self) {
   auto* launcher = static_cast<GtkLauncher*>(self);
   // The tray alone keeps the application alive; it runs with no window.
   g_application_hold(app);
+  // The file dialogs' own questions (replace a file?) give the focus back to the file dialog.
+  return_focus_when_dialogs_close();
   launcher->shell_.loop_started([launcher](int code) {
     launcher->exit_code_ = code;
     g_application_quit(G_APPLICATION(launcher->app_));

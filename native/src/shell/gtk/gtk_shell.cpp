@@ -118,6 +118,10 @@ Status GtkShell::set_focus(std::string_view label) {
   return with_window(label, [](WebWindow& w) { w.focus(); });
 }
 
+Status GtkShell::return_focus(std::string_view label, std::uint32_t time) {
+  return with_window(label, [time](WebWindow& w) { w.return_focus(time); });
+}
+
 Status GtkShell::set_inner_size(std::string_view label, LogicalSize size) {
   return with_window(label, [size](WebWindow& w) { w.set_inner_size(size); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,6 +57,10 @@ class GtkShell final : public Shell,
   void set_window_gone_listener(std::function<void(const std::string&)> listener) {
     window_gone_ = std::move(listener);
   }
+
+  /// The window `label` takes the keyboard focus back from a dialog that its page opened and
+  /// that has closed (`time`: the X server time of the user's action, 0 for none).
+  Status return_focus(std::string_view label, std::uint32_t time);
 
   /// The window with this label, or null (for tests and the benchmark).
   WebWindow* find_window(std::string_view label);

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ class WebWindow {
   virtual void minimize() = 0;
   virtual void unminimize() = 0;
   virtual void focus() = 0;
+  /// Takes the keyboard focus back from a dialog its page opened, if the window is still on
+  /// screen. `time` is the X server time of the user's action that closed the dialog, 0 for
+  /// none.
+  virtual void return_focus(std::uint32_t time) = 0;
   virtual void set_inner_size(LogicalSize size) = 0;
   virtual void set_position(LogicalPosition position) = 0;
   virtual void set_always_on_top(bool value) = 0;

@@ -29,6 +29,9 @@ class LoggedWindow final : public WebWindow {
   void minimize() override { log_.push_back("minimize"); }
   void unminimize() override { log_.push_back("unminimize"); }
   void focus() override { log_.push_back("focus"); }
+  void return_focus(std::uint32_t time) override {
+    log_.push_back("focus back " + std::to_string(time));
+  }
   void set_inner_size(LogicalSize s) override {
     log_.push_back("size " + std::to_string(int(s.width)) + "x" + std::to_string(int(s.height)));
   }
@@ -134,6 +137,7 @@ TEST_F(WindowHostTest, TheTraysRequestsReachTheWindowInOrder) {
       {{"op", "setPosition"}, {"position", {-10, 20}}},
       {{"op", "setAlwaysOnTop"}, {"value", true}},
       {{"op", "setSkipTaskbar"}, {"value", true}},
+      {{"op", "returnFocus"}, {"time", 4000000000u}},
       {{"op", "setMessageBoxTexts"}, {"texts", {"CHIMELO", "OK", "Cancel"}}},
       {{"op", "setMessageBoxTexts"}, {"texts", "not texts"}},
       {{"op", "send"}, {"message", "{\"event\":\"x\"}\n"}},
@@ -146,13 +150,13 @@ TEST_F(WindowHostTest, TheTraysRequestsReachTheWindowInOrder) {
     if (!op.contains("label")) op["label"] = "notify";
     tray_->send(op);
   }
-  ASSERT_TRUE(pump_until([&] { return views_.log.size() >= 10; }));
+  ASSERT_TRUE(pump_until([&] { return views_.log.size() >= 11; }));
   ASSERT_EQ(views_.built.size(), 1u);
   EXPECT_EQ(views_.built[0], d);
-  EXPECT_EQ(views_.log,
-            (std::vector<std::string>{"show", "size 1280x800", "position -10,20", "above", "skip",
-                                      "texts CHIMELO/OK/Cancel", "send {\"event\":\"x\"}\n",
-                                      "resize West", "hide", "deleted"}));
+  EXPECT_EQ(views_.log, (std::vector<std::string>{
+                            "show", "size 1280x800", "position -10,20", "above", "skip",
+                            "focus back 4000000000", "texts CHIMELO/OK/Cancel",
+                            "send {\"event\":\"x\"}\n", "resize West", "hide", "deleted"}));
 }
 
 TEST_F(WindowHostTest, PagesCallsGoToTheTrayAndItsAnswersComeBack) {

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -179,6 +180,38 @@ TEST_F(DesktopFileDialogsWindow, TwoOpenDialogsEachAnswerTheirOwnCaller) {
   gtk_dialog_response(GTK_DIALOG(first_dialog), GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(pump_until([&] { return first != fs::path("unset"); }));
   EXPECT_EQ(first, image);
+}
+
+TEST_F(DesktopFileDialogsWindow, ClosedByTheUserTheyGiveTheFocusBackBeforeTheyAnswer) {
+  // The dialogs' windows live in another process: the focus goes back through the callback.
+  std::string caller = "home";
+  std::vector<std::string> seen;
+  NativeFileDialogs dialogs(
+      [&] { return caller; },
+      [&](const std::string& label, std::uint32_t) { seen.push_back("focus back to " + label); });
+  // Every answer takes the same way: a choice or none.
+  for (int response : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_DELETE_EVENT}) {
+    dialogs.open_file({}, [&](Answer) { seen.push_back("answer"); });
+    GtkFileChooserDialog* dialog = wait_dialog();
+    ASSERT_NE(dialog, nullptr);
+    gtk_dialog_response(GTK_DIALOG(dialog), response);
+    ASSERT_TRUE(pump_until([&] { return !seen.empty() && seen.back() == "answer"; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"focus back to home", "answer"})) << response;
+    seen.clear();
+  }
+
+  // One that closes because its window went has no window to give the focus to; one that no
+  // window's page opened neither.
+  dialogs.open_file({}, [&](Answer) { seen.push_back("answer"); });
+  ASSERT_NE(wait_dialog(), nullptr);
+  dialogs.window_gone("home");
+  caller.clear();
+  dialogs.open_file({}, [&](Answer) { seen.push_back("answer"); });
+  GtkFileChooserDialog* dialog = wait_dialog();
+  ASSERT_NE(dialog, nullptr);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  ASSERT_TRUE(pump_until([&] { return seen.size() == 2; }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"answer", "answer"}));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct PendingDialog {
 
 struct NativeFileDialogs::Open {
   std::set<PendingDialog*> dialogs;
+  FocusBack focus_back;
 };
 
 namespace {
@@ -60,6 +61,11 @@ void finish(PendingDialog* raw, std::optional<std::filesystem::path> chosen) {
 }
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  auto* pending = static_cast<PendingDialog*>(data);
+  // Before the answer, which may open another dialog over the window.
+  if (!pending->caller.empty() && pending->open->focus_back) {
+    pending->open->focus_back(pending->caller, gtk_get_current_event_time());
+  }
   std::optional<std::filesystem::path> chosen;
   if (response == GTK_RESPONSE_ACCEPT) {
     if (gchar* filename = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
@@ -67,7 +73,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
       g_free(filename);
     }
   }
-  finish(static_cast<PendingDialog*>(data), std::move(chosen));
+  finish(pending, std::move(chosen));
 }
 
 // GTK's own dispatch, except for a key released while the focus of its window sits on a widget
@@ -100,8 +106,10 @@ void show(GtkFileChooserNative* dialog, Dialogs::PathCallback done, std::string 
 
 }  // namespace
 
-NativeFileDialogs::NativeFileDialogs(CallerOf caller_of)
-    : caller_of_(std::move(caller_of)), open_(std::make_shared<Open>()) {}
+NativeFileDialogs::NativeFileDialogs(CallerOf caller_of, FocusBack focus_back)
+    : caller_of_(std::move(caller_of)), open_(std::make_shared<Open>()) {
+  open_->focus_back = std::move(focus_back);
+}
 
 void NativeFileDialogs::window_gone(const std::string& label) {
   std::vector<PendingDialog*> closing;

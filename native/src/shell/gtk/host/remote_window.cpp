@@ -105,6 +105,10 @@ void RemoteWindow::focus() {
   set_visible(true);
 }
 
+void RemoteWindow::return_focus(std::uint32_t time) {
+  op("returnFocus", {{"time", time}});
+}
+
 void RemoteWindow::set_inner_size(LogicalSize size) {
   op("setInnerSize", {{"size", pair(size.width, size.height)}});
   size_ = physical(size, scale_factor());

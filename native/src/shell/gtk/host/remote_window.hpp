@@ -41,6 +41,7 @@ class RemoteWindow final : public WebWindow {
   void minimize() override;
   void unminimize() override;
   void focus() override;
+  void return_focus(std::uint32_t time) override;
   void set_inner_size(LogicalSize size) override;
   void set_position(LogicalPosition position) override;
   void set_always_on_top(bool value) override;

@@ -81,6 +81,7 @@ void WindowHost::handle(json& message) {
   if (op == "minimize") return window.minimize();
   if (op == "unminimize") return window.unminimize();
   if (op == "focus") return window.focus();
+  if (op == "returnFocus") return window.return_focus(message.value("time", std::uint32_t{0}));
   if (op == "startDragging") return (void)window.start_dragging();
   if (op == "startResizeDragging") {
     return (void)window.start_resize_dragging(text(message, "direction"));

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "shell/gtk/app_context.hpp"
+#include "shell/gtk/dialog_focus.hpp"
 #include "shell/gtk/host/window_host.hpp"
 #include "shell/gtk/icon_pixbuf.hpp"
 #include "shell/gtk/main_thread.hpp"
@@ -52,6 +53,8 @@ int run_window_host(int argc, char** argv, SoundPlayer& sound, const PackedBundl
   mark_main_thread();
   gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+  // The colour choosers and message boxes of the pages.
+  return_focus_when_dialogs_close();
 
   auto context = build_app_context(bundle);
   if (!context.ok()) return fail(context.error());

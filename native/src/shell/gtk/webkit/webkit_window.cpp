@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "shell/gtk/dialog_focus.hpp"
 #include "shell/gtk/focus_time.hpp"
 #include "shell/gtk/monitors.hpp"
 #include "shell/gtk/pages/page_router.hpp"
@@ -204,6 +205,10 @@ void WebKitWindow::unminimize() {
 void WebKitWindow::focus() {
   map(true);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void WebKitWindow::return_focus(std::uint32_t time) {
+  gtk::return_focus(window_, time);
 }
 
 void WebKitWindow::apply_size(LogicalSize size) {

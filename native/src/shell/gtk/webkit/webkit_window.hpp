@@ -38,6 +38,7 @@ class WebKitWindow final : public WebWindow {
   void minimize() override;
   void unminimize() override;
   void focus() override;
+  void return_focus(std::uint32_t time) override;
   void set_inner_size(LogicalSize size) override;
   void set_position(LogicalPosition position) override;
   void set_always_on_top(bool value) override;
